@@ -1,0 +1,17 @@
+// The bins under the posts: stacking, merging in chains and scoring.
+#pragma once
+
+#include "GameHost.h"
+#include "GameState.h"
+
+namespace basAmida {
+
+// Stores value (7, one past a six, as 0) and draws that cell from the dimmed sheet.
+void SetBin(GameState &s, GameHost &host, int lane, int row, int value);
+// The whole landing of die i with face f in lane; may end the game.
+void LandDice(GameState &s, GameHost &host, int lane, int f, int i);
+
+// The two halves of a merge, each frame squeezed to 25 x 12 (exposed for tests).
+void DrawSquash(GameState &s, int lane, int picture, int f);
+
+} // namespace basAmida

@@ -1,0 +1,93 @@
+#include "Board.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace basAmida {
+
+void FillBox(QImage &img, int x1, int y1, int x2, int y2, QRgb colour)
+{
+    x1 = std::max(x1, 0), y1 = std::max(y1, 0);
+    x2 = std::min(x2, img.width() - 1), y2 = std::min(y2, img.height() - 1);
+    for (int y = y1; y <= y2; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        std::fill(line + x1, line + x2 + 1, colour);
+    }
+}
+
+void Blit(QImage &dst, int dx, int dy, const QImage &src, int sx, int sy, int w, int h)
+{
+    Q_ASSERT(dst.format() == src.format() && dst.depth() == 32);
+    const int x0 = std::max({0, -dx, -sx}), y0 = std::max({0, -dy, -sy});
+    w = std::min({w, dst.width() - dx, src.width() - sx});
+    h = std::min({h, dst.height() - dy, src.height() - sy});
+    if (w <= x0)
+        return;
+    for (int y = y0; y < h; ++y)
+        std::memcpy(reinterpret_cast<QRgb *>(dst.scanLine(dy + y)) + dx + x0,
+                    reinterpret_cast<const QRgb *>(src.constScanLine(sy + y)) + sx + x0,
+                    size_t(w - x0) * sizeof(QRgb));
+}
+
+void InitForm(GameState &s, GameHost &host)
+{
+    Q_UNUSED(host);
+    for (int i = 1; i <= s.CurDice; ++i) {
+        s.kDise[i] = Sprite{};
+        s.Dice[i].Active = False;
+    }
+    s.picAMD.fill(Qt::white);
+
+    const int c = Int(double(BoardWidth - s.LaneWidth) / s.LaneWidth);
+    FillBox(s.picAMD, s.LaneWidth, 30, c * s.LaneWidth, 320, FieldColour);
+    for (int k = 1; k <= 6; ++k)
+        FillBox(s.picAMD, k * s.LaneWidth - 2, 30, k * s.LaneWidth + 2, 320, PostColour);
+
+    s.RowCount = Int(317.0 / s.StepSize);
+    s.RungGrid.reset(s.RowCount);
+    for (auto &lane : s.Bins)
+        lane.fill(0);
+    s.lbldeld.fill(QStringLiteral("0"));
+    s.CurDice = 0;
+    s.LandedCount = 0;
+    s.lblDices = QStringLiteral("1");
+    s.lblDiceMax = QStringLiteral("0");
+    s.Score = 0;
+}
+
+int RungAt(const GameState &s, double x, double y)
+{
+    const int g = CInt(x / s.LaneWidth), r = CInt(y / s.StepSize);
+    if (s.RungGrid(g, r) == 1)
+        return 1;
+    const bool beside = s.RungGrid(g - 1, r) != 0 || s.RungGrid(g, r - 1) != 0
+                        || s.RungGrid(g + 1, r) != 0 || s.RungGrid(g, r + 1) != 0;
+    return beside ? 2 : 0;
+}
+
+void BoardMouseDown(GameState &s, GameHost &host, int button, int shift, float X, float Y)
+{
+    Q_UNUSED(button);
+    Q_UNUSED(shift);
+    const int sx = Int(double(X) / s.LaneWidth) * s.LaneWidth;
+    const int sy = Int(double(Y) / s.StepSize) * s.StepSize;
+    if (!(s.LaneWidth < X && X < 6 * s.LaneWidth && 30 < Y && Y < 315))
+        return;
+    const int g = sx / s.LaneWidth, r = sy / s.StepSize;
+    switch (RungAt(s, sx, sy)) {
+    case 0:
+        FillBox(s.picAMD, sx, sy, sx + s.LaneWidth, sy + s.StepSize, PostColour);
+        s.RungGrid(g, r) = 1;
+        break;
+    case 1:
+        // The three columns left at each end lie inside the posts.
+        FillBox(s.picAMD, sx + 3, sy, sx + s.LaneWidth - 3, sy + s.StepSize, FieldColour);
+        s.RungGrid(g, r) = 0;
+        break;
+    default:
+        break;
+    }
+    host.refresh(Surface::Board);
+}
+
+} // namespace basAmida

@@ -1,0 +1,33 @@
+// The ladder board: its retained picture, the rungs and the board reset.
+#pragma once
+
+#include "GameHost.h"
+#include "GameState.h"
+
+#include <QRgb>
+
+#include <cmath>
+#include <cstdint>
+
+inline constexpr QRgb FieldColour = qRgb(160, 255, 160);
+inline constexpr QRgb PostColour = qRgb(200, 160, 80);
+
+// Int(v): the greatest whole number not above v.
+inline int32_t Int(double v) { return int32_t(std::floor(v)); }
+// A float turned into a whole number: nearest, halves to the even neighbour.
+inline int32_t CInt(double v) { return int32_t(std::nearbyint(v)); }
+
+namespace basAmida {
+
+// Fills columns x1..x2 and rows y1..y2, both corners included.
+void FillBox(QImage &img, int x1, int y1, int x2, int y2, QRgb colour);
+// A plain copy of a w x h block, clipped to both pictures.
+void Blit(QImage &dst, int dx, int dy, const QImage &src, int sx, int sy, int w, int h);
+
+void InitForm(GameState &s, GameHost &host);
+// 0 free, 1 a rung here, 2 free but a rung beside it.
+int RungAt(const GameState &s, double x, double y);
+// Any button, any shift state: a press toggles the rung under it.
+void BoardMouseDown(GameState &s, GameHost &host, int button, int shift, float X, float Y);
+
+} // namespace basAmida

@@ -1,0 +1,28 @@
+#include "GameState.h"
+
+namespace {
+QImage loadSheet(const QString &path)
+{
+    QImage img(path);
+    return img.isNull() ? QImage(175, 25, QImage::Format_RGB32) : img.convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+GameState::GameState()
+    : picAMD(BoardInnerWidth, BoardInnerHeight, QImage::Format_RGB32)
+    , picDices(loadSheet(QStringLiteral(":/assets/dices.png")))
+    , picDice_Kage(loadSheet(QStringLiteral(":/assets/dice_kage.png")))
+{
+    picAMD.fill(Qt::white);
+    // Sprite 0 is permanent and the template of every other die.
+    Sprite &first = kDise[0];
+    first.Loaded = true;
+    first.Left = 32;
+    first.Top = 32;
+    first.Picture = QImage(DieSize, DieSize, QImage::Format_RGB32);
+    first.Picture.fill(Qt::white);
+    const int tops[3] = {352, 368, 384};
+    for (int n = 0; n < 3; ++n)
+        lblScr[n].Top = tops[n];
+    lbldeld.fill(QStringLiteral("0"));
+}

@@ -1,0 +1,114 @@
+// The one game state of a run: made by the program, handed by reference to
+// the rules and windows. Names and integer widths follow the data model the
+// whole game is written against (16-bit flags hold -1 for true, 0 for false).
+#pragma once
+
+#include "HighScores.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+using Flag = int16_t;
+inline constexpr Flag True = -1;
+inline constexpr Flag False = 0;
+
+struct DiceRec {
+    int32_t Face = 0;   // 1..6
+    Flag Active = False;
+    int32_t Motion = 0; // 2 falling, 4 walking left, 6 walking right
+    int32_t Steps = 0;  // falling moves since creation
+    int32_t Lane = 0;   // 0..5; while walking, the lane it left
+};
+
+inline constexpr int32_t MotionFall = 2;
+inline constexpr int32_t MotionLeft = 4;
+inline constexpr int32_t MotionRight = 6;
+
+// A die's picture over the board. The window paints it; the rules move it.
+struct Sprite {
+    bool Loaded = false;
+    bool Visible = false;
+    bool Enabled = true;
+    float Left = 0;
+    float Top = 0;
+    QImage Picture; // 25 x 25
+};
+
+// A score pop-up on the board; only its left edge moves.
+struct PopUp {
+    QString Caption;
+    int Left = 24;
+    int Top = 0;
+    bool Visible = true;
+};
+
+// Gaps 0..6 by rows 0..RowCount; created afresh by every board reset.
+class Grid {
+public:
+    void reset(int rows)
+    {
+        rows_ = rows;
+        cells_.assign(7 * (rows + 1), 0);
+    }
+    int32_t &operator()(int gap, int row) { return cells_[index(gap, row)]; }
+    int32_t operator()(int gap, int row) const { return cells_[index(gap, row)]; }
+    int rows() const { return rows_; }
+    bool empty() const { return cells_.empty(); }
+
+private:
+    size_t index(int gap, int row) const { return size_t(row) * 7 + size_t(gap); }
+    std::vector<int32_t> cells_;
+    int rows_ = -1;
+};
+
+inline constexpr int DiceRecords = 102;
+inline constexpr int BoardWidth = 292;   // outer size, edge included
+inline constexpr int BoardHeight = 401;
+inline constexpr int BoardInnerWidth = 288;
+inline constexpr int BoardInnerHeight = 397;
+inline constexpr int DieSize = 25;
+
+struct GameState : HighScoreTable {
+    GameState();
+
+    // Constants, set by Main.
+    int32_t LaneWidth = 40;
+    int32_t StepSize = 5;
+    std::array<int32_t, 3> DiceQuota{30, 50, 100};
+
+    std::array<DiceRec, DiceRecords> Dice{};
+    std::array<Sprite, DiceRecords> kDise{};
+
+    int32_t RowCount = 0;
+    Grid RungGrid;
+    std::array<std::array<int32_t, 4>, 6> Bins{}; // [lane][row], row 1 = top
+
+    int16_t CurDice = 0;
+    int16_t LandedCount = 0;
+    int32_t Score = 0;
+    int16_t Level = 0;
+
+    QString AppDir;
+    int16_t LastLane = 0;
+    Flag MenuShown = False;
+    Flag GameCleared = False;
+
+    // What the player sees change, as plain data; the window paints it.
+    QImage picAMD;       // the board's retained picture, 288 x 397
+    QImage picDices;     // bright sheet, 175 x 25
+    QImage picDice_Kage; // dimmed sheet, 175 x 25
+    QString lblScore, lblDices, lblDiceMax;
+    std::array<QString, 18> lbldeld;
+    std::array<PopUp, 3> lblScr;
+
+    // A tick is running: timer events and the restart wait until it returns.
+    bool TickRunning = false;
+    bool RestartPending = false;
+};
+
+// The plain decimal form of a number that fills every label.
+inline QString Num(qint64 n) { return QString::number(n); }

@@ -1,0 +1,23 @@
+// A game from its first die to its end, and the commands that touch a run.
+#pragma once
+
+#include "GameHost.h"
+#include "GameState.h"
+
+namespace basAmida {
+
+void StartGame(GameState &s, GameHost &host);
+void NewDice(GameState &s, GameHost &host, int16_t index);
+void ShowDice(GameState &s, int16_t index);
+// One pass over the dice; the timer's tick.
+void Tick(GameState &s, GameHost &host);
+void EndGame(GameState &s, GameHost &host, int16_t gameOver);
+
+// What the timer event runs: a tick, never nested inside another one.
+void TimerEvent(GameState &s, GameHost &host);
+// "始めから": waits for a running tick to return before it resets anything.
+void RestartCommand(GameState &s, GameHost &host);
+// A level button of the level menu.
+void LevelChosen(GameState &s, GameHost &host, int16_t level);
+
+} // namespace basAmida

@@ -1,0 +1,30 @@
+// The best score of each level with its player's name and date.
+// Kept here, free of game headers, so the records layer stands alone.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+struct HighScoreTable {
+    std::array<int32_t, 3> HiScore{};
+    std::array<QString, 3> HiName;
+    std::array<QString, 3> HiDate;
+};
+
+// Fills the table from the profile file at path; missing values give 0 and "".
+void LoadHighScores(HighScoreTable &table, const QString &path);
+
+// The name box: returns the field's text, or "" for Cancel.
+using AskName = std::function<QString(const QString &prompt, const QString &title, const QString &offered)>;
+using Today = std::function<QDate()>;
+
+// The result window's "終了": records score when it reaches the level's best.
+void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
+                     const AskName &askName, const Today &today);
+
+// The text of the high-score list box.
+QString HighScoreListing(const HighScoreTable &table);

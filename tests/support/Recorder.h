@@ -1,0 +1,118 @@
+// The null front end: a GameHost that does nothing but write down, in
+// order, every effect the rules ask for. Pauses and yields return at once.
+#pragma once
+
+#include "GameHost.h"
+#include "GameState.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+// Hands out scripted values; a reseed is written down and changes nothing.
+class ScriptedRandom final : public RandomSource {
+public:
+    std::deque<double> values;
+    int reseeds = 0;
+    double fallback = 0.5;
+    void reseed(quint64) override { ++reseeds; }
+    double next() override
+    {
+        if (values.empty())
+            return fallback;
+        const double v = values.front();
+        values.pop_front();
+        return v;
+    }
+    // The values NewDice draws for a die of this face and lane.
+    void die(int face, int lane)
+    {
+        values.push_back((face - 1 + 0.5) / 6);
+        values.push_back((lane + 0.5) / 6);
+    }
+};
+
+class FixedClock final : public Clock {
+public:
+    quint64 value = 1000;
+    QDate date{2005, 6, 15};
+    quint64 ticks() const override { return value; }
+    QDate today() const override { return date; }
+};
+
+class Recorder : public GameHost {
+public:
+    QStringList log; // "sound 1", "sleep 300", "yield", "refresh board", ...
+    bool enabled = true;
+    int interval = 60;
+    QStringList headlines;
+    int menusOpened = 0, menusClosed = 0;
+    bool answerRestart = true;
+    ScriptedRandom rng;
+    FixedClock clk;
+    // Run at a yield point or in a pause, as pending events would.
+    std::function<void()> onYield, onSleep, onResult;
+
+    void refresh(Surface what) override
+    {
+        static const char *names[] = {"board", "sprites", "panel", "popups", "main"};
+        log << QStringLiteral("refresh %1").arg(QLatin1String(names[int(what)]));
+    }
+    void doEvents() override
+    {
+        log << QStringLiteral("yield");
+        if (onYield)
+            onYield();
+    }
+    void sleep(int ms) override
+    {
+        log << QStringLiteral("sleep %1").arg(ms);
+        if (onSleep)
+            onSleep();
+    }
+    void playSound(int n) override { log << QStringLiteral("sound %1").arg(n); }
+    bool timerEnabled() const override { return enabled; }
+    void setTimerEnabled(bool on) override
+    {
+        enabled = on;
+        log << (on ? QStringLiteral("timer on") : QStringLiteral("timer off"));
+    }
+    int timerInterval() const override { return interval; }
+    void setTimerInterval(int ms) override
+    {
+        interval = ms;
+        log << QStringLiteral("interval %1").arg(ms);
+    }
+    void showResult(const QString &headline, bool showTally) override
+    {
+        headlines << headline;
+        log << QStringLiteral("result %1 %2").arg(headline).arg(showTally ? "tally" : "no tally");
+        if (onResult)
+            onResult();
+    }
+    void openLevelMenu() override
+    {
+        ++menusOpened;
+        log << QStringLiteral("menu");
+    }
+    void closeLevelMenu() override { ++menusClosed; }
+    bool askRestart() override
+    {
+        log << QStringLiteral("ask restart");
+        return answerRestart;
+    }
+    RandomSource &random() override { return rng; }
+    const Clock &clock() const override { return clk; }
+
+    // Only the entries that start with one of these words.
+    QStringList only(const QStringList &kinds) const
+    {
+        QStringList out;
+        for (const QString &entry : log)
+            for (const QString &k : kinds)
+                if (entry.startsWith(k + QLatin1Char(' ')) || entry == k)
+                    out << entry;
+        return out;
+    }
+};

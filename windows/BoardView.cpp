@@ -1,0 +1,61 @@
+#include "BoardView.h"
+
+#include "Board.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace {
+constexpr int Edge = 2;
+}
+
+BoardView::BoardView(QWidget *parent, GameState &state, GameHost &host)
+    : QWidget(parent)
+    , s_(state)
+    , host_(host)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QRect BoardView::spriteRect(int i) const
+{
+    const Sprite &sp = s_.kDise[i];
+    if (!sp.Loaded || !sp.Visible)
+        return {};
+    const QRect r(Edge + CInt(sp.Left), Edge + CInt(sp.Top), sp.Picture.width(), sp.Picture.height());
+    return r.intersected(QRect(Edge, Edge, BoardInnerWidth, BoardInnerHeight));
+}
+
+void BoardView::syncSprites()
+{
+    for (int i = 0; i < DiceRecords; ++i) {
+        const QRect now = spriteRect(i);
+        if (now == shown_[i])
+            continue;
+        update(shown_[i]);
+        update(now);
+        shown_[i] = now;
+    }
+}
+
+void BoardView::paintEvent(QPaintEvent *e)
+{
+    QPainter p(this);
+    const QRect clip = e->rect();
+    qDrawWinPanel(&p, rect(), palette(), true);
+    p.drawImage(QPoint(Edge, Edge), s_.picAMD);
+    p.setClipRect(QRect(Edge, Edge, BoardInnerWidth, BoardInnerHeight));
+    for (int i = 0; i < DiceRecords; ++i) {
+        const QRect r = spriteRect(i);
+        if (!r.isEmpty() && r.intersects(clip))
+            p.drawImage(QPoint(Edge + CInt(s_.kDise[i].Left), Edge + CInt(s_.kDise[i].Top)), s_.kDise[i].Picture);
+        shown_[i] = r;
+    }
+}
+
+void BoardView::mousePressEvent(QMouseEvent *e)
+{
+    const QPointF at = e->position() - QPointF(Edge, Edge);
+    basAmida::BoardMouseDown(s_, host_, int(e->button()), int(e->modifiers()), float(at.x()), float(at.y()));
+}

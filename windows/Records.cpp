@@ -1,0 +1,3 @@
+#include "Records.h"
+
+void ShowHighScoreList(QWidget *, const HighScoreTable &) {}

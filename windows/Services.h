@@ -1,0 +1,13 @@
+// The outside world as the windows reach it; tests hand in stand-ins.
+#pragma once
+
+#include "GameHost.h"
+#include "Sound.h"
+#include "UrlOpener.h"
+
+struct Services {
+    RandomSource &random;
+    const Clock &clock;
+    SoundOutput &sound;
+    UrlOpener &opener;
+};

@@ -1,0 +1,48 @@
+#include "Startup.h"
+
+#include "Fonts.h"
+#include "frmAmd.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QStyleFactory>
+#include <QTranslator>
+
+void SetUpApplication(QApplication &app)
+{
+    auto *qt = new QTranslator(&app);
+    if (qt->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QApplication::setFont(JapaneseFont(FontSpec{Face::Gothic, 9}));
+}
+
+QtStartup::QtStartup(GameState &state)
+    : s_(state)
+{
+}
+
+QtStartup::~QtStartup() = default;
+
+bool QtStartup::anotherCopyRunning()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    lock_ = std::make_unique<QLockFile>(dir + QStringLiteral("/hakoron.lock"));
+    lock_->setStaleLockTime(0); // a lock whose process is gone is taken over
+    return !lock_->tryLock(0);
+}
+
+QString QtStartup::programFolder() const { return QCoreApplication::applicationDirPath(); }
+
+void QtStartup::showMainWindow()
+{
+    sound_ = std::make_unique<ThreadedSoundPlayer>(s_.AppDir);
+    window_ = std::make_unique<frmAmd>(s_, Services{random_, clock_, *sound_, opener_});
+    window_->show();
+    window_->activateWindow();
+}

@@ -1,0 +1,40 @@
+// Small building blocks for the fixed-pixel windows.
+#pragma once
+
+#include "Fonts.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QPushButton>
+#include <QRect>
+
+#include <optional>
+
+enum class Border { None, Sunken, Single };
+
+struct LabelLook {
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    std::optional<FontSpec> font;
+    std::optional<QColor> text;
+    std::optional<QColor> background; // none: transparent
+    Border border = Border::None;
+};
+
+QLabel *MakeLabel(QWidget *parent, const QRect &geometry, const QString &caption, const LabelLook &look = {});
+QPushButton *MakeButton(QWidget *parent, const QRect &geometry, const QString &caption, const FontSpec &font,
+                        std::optional<QColor> background = std::nullopt);
+void SetBackground(QWidget *w, const QColor &colour);
+void SetTextColour(QWidget *w, const QColor &colour);
+
+// A box with a sunken 3-D edge two pixels wide; children go on inner().
+class SunkenBox : public QWidget {
+public:
+    SunkenBox(QWidget *parent, const QRect &geometry);
+    QWidget *inner() const { return inner_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QWidget *inner_;
+};

@@ -1,0 +1,344 @@
+#include "frmAmd.h"
+
+#include "Board.h"
+#include "BoardView.h"
+#include "Records.h"
+#include "Run.h"
+#include "Widgets.h"
+#include "frmKBNinfo.h"
+#include "frmMSG.h"
+#include "frmMenu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+
+// The side panel's retained picture: the legend of faces lives in it.
+class PanelView final : public QWidget {
+public:
+    explicit PanelView(QWidget *parent)
+        : QWidget(parent)
+        , image_(135, 405, QImage::Format_RGB32)
+    {
+        image_.fill(palette().color(QPalette::Window));
+        setGeometry(2, 2, 135, 405);
+    }
+    QImage &image() { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, image_); }
+
+private:
+    QImage image_;
+};
+
+namespace {
+
+const FontSpec Gothic9Bold{Face::Gothic, 9, true};
+const FontSpec Gothic96{Face::Gothic, 9.6};
+
+LabelLook counterLook()
+{
+    LabelLook look;
+    look.align = Qt::AlignRight | Qt::AlignVCenter;
+    look.font = FontSpec{Face::Mincho, 15.6, true};
+    look.text = QColor(192, 64, 0);
+    look.border = Border::Sunken;
+    return look;
+}
+
+LabelLook centred()
+{
+    LabelLook look;
+    look.align = Qt::AlignHCenter | Qt::AlignTop;
+    return look;
+}
+
+} // namespace
+
+frmAmd::frmAmd(GameState &state, Services services)
+    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                               | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    , s_(state)
+    , services_(services)
+{
+    setWindowTitle(QStringLiteral("ハコロン"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/hakoron.png")));
+
+    auto *client = new QWidget(this);
+    client->setFixedSize(446, 438);
+    setCentralWidget(client);
+
+    board_ = new BoardView(client, s_, *this);
+    board_->setGeometry(8, 8, BoardWidth, BoardHeight);
+    for (int n = 0; n < 3; ++n) {
+        static const QColor colours[3] = {QColor(0, 64, 0), QColor(128, 128, 0), QColor(0, 0, 128)};
+        LabelLook look;
+        look.font = FontSpec{Face::Gothic, 11.4, true};
+        look.text = colours[n];
+        lblScr_[n] = MakeLabel(board_, QRect(2 + s_.lblScr[n].Left, 2 + s_.lblScr[n].Top, 36, 17), QString(), look);
+    }
+
+    buildPanel();
+    LabelLook news;
+    news.font = FontSpec{Face::Gothic, 15.6};
+    MakeLabel(client, QRect(8, 416, 393, 25), QString(), news)->lower();
+    buildMenus();
+
+    tmrAMD_.setTimerType(Qt::PreciseTimer);
+    tmrAMD_.setInterval(60);
+    connect(&tmrAMD_, &QTimer::timeout, this, [this] {
+        basAmida::TimerEvent(s_, *this);
+        syncView();
+    });
+    tmrAMD_.start();
+
+    // Load: the legend, then a fresh board.
+    drawLegend();
+    basAmida::InitForm(s_, *this);
+    syncView();
+
+    setFixedSize(sizeHint());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+frmAmd::~frmAmd() = default;
+
+QWidget *frmAmd::picScore() const { return panel_->parentWidget(); }
+
+void frmAmd::buildPanel()
+{
+    auto *box = new SunkenBox(centralWidget(), QRect(302, 8, 139, 409));
+    panel_ = new PanelView(box);
+    box->inner()->hide();
+    QWidget *p = panel_;
+
+    MakeLabel(p, QRect(43, 8, 65, 17), QStringLiteral("スコア"), centred());
+    lblScore_ = MakeLabel(p, QRect(39, 24, 86, 25), QString(), counterLook());
+    MakeLabel(p, QRect(40, 56, 87, 17), QStringLiteral("落ちてきたダイス"), centred());
+    lblDices_ = MakeLabel(p, QRect(40, 72, 70, 22), QString(), counterLook());
+    MakeLabel(p, QRect(112, 76, 17, 17), QStringLiteral("個"), centred());
+    MakeLabel(p, QRect(40, 106, 87, 17), QStringLiteral("残り"), centred());
+    lblDiceMax_ = MakeLabel(p, QRect(40, 122, 70, 22), QString(), counterLook());
+    MakeLabel(p, QRect(112, 126, 17, 17), QStringLiteral("個"), centred());
+    MakeLabel(p, QRect(40, 176, 79, 17), QStringLiteral("消したダイス"));
+
+    static const int columns[3] = {40, 74, 106};
+    static const QColor heads[3] = {QColor(192, 255, 192), QColor(255, 255, 192), QColor(192, 192, 255)};
+    for (int c = 0; c < 3; ++c) {
+        LabelLook head;
+        head.align = Qt::AlignCenter;
+        head.font = Gothic9Bold;
+        head.background = heads[c];
+        head.border = Border::Sunken;
+        MakeLabel(p, QRect(columns[c], 196, 28, 14), QString::number(c + 1), head);
+    }
+    LabelLook counter;
+    counter.align = Qt::AlignRight | Qt::AlignVCenter;
+    counter.font = Gothic9Bold;
+    counter.background = Qt::white;
+    counter.border = Border::Sunken;
+    for (int i = 0; i < 18; ++i)
+        lbldeld_[i] = MakeLabel(p, QRect(columns[i / 6], 210 + 25 * (i % 6), 28, 25), QStringLiteral("0"), counter);
+
+    cmdMenu_ = MakeButton(p, QRect(4, 362, 63, 34), QStringLiteral("始めから"), Gothic96);
+    cmdEnd_ = MakeButton(p, QRect(70, 362, 63, 34), QStringLiteral("終　了"), Gothic96);
+    connect(cmdMenu_, &QPushButton::clicked, this, [this] { cmdMenu_Click(); });
+    connect(cmdEnd_, &QPushButton::clicked, this, [this] { endProgram(); });
+}
+
+void frmAmd::buildMenus()
+{
+    mFile_ = menuBar()->addMenu(QStringLiteral("ｹﾞ-ﾑ(&G)"));
+    his_ = mFile_->addAction(QStringLiteral("ﾊｲｽｺｱ(&H)"));
+    mFile_->addSeparator();
+    amdEnd_ = mFile_->addAction(QStringLiteral("終了(&E)"));
+    mThis_ = menuBar()->addAction(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    connect(his_, &QAction::triggered, this, [this] { his_Click(); });
+    connect(amdEnd_, &QAction::triggered, this, [this] { endProgram(); });
+    connect(mThis_, &QAction::triggered, this, [this] { mThis_Click(); });
+}
+
+void frmAmd::drawLegend()
+{
+    for (int f = 1; f <= 6; ++f)
+        basAmida::Blit(panel_->image(), 10, 210 + 25 * (f - 1), s_.picDices, 25 * f, 0, DieSize, DieSize);
+    panel_->update();
+}
+
+void frmAmd::syncView()
+{
+    if (ending_)
+        return;
+    board_->syncSprites();
+    for (int n = 0; n < 3; ++n) {
+        const PopUp &pop = s_.lblScr[n];
+        lblScr_[n]->move(2 + pop.Left, 2 + pop.Top);
+        lblScr_[n]->setText(pop.Caption);
+        lblScr_[n]->setVisible(pop.Visible);
+    }
+    lblScore_->setText(s_.lblScore);
+    lblDices_->setText(s_.lblDices);
+    lblDiceMax_->setText(s_.lblDiceMax);
+    for (int i = 0; i < 18; ++i)
+        lbldeld_[i]->setText(s_.lbldeld[i]);
+}
+
+// GameHost ---------------------------------------------------------------
+
+void frmAmd::refresh(Surface what)
+{
+    if (ending_)
+        return;
+    switch (what) {
+    case Surface::Board:
+        // Drawn at once: the pause that often follows lets nothing paint.
+        board_->syncSprites();
+        board_->repaint();
+        break;
+    case Surface::Sprites:
+        board_->syncSprites();
+        break;
+    case Surface::Panel:
+    case Surface::PopUps:
+        syncView();
+        break;
+    case Surface::MainWindow:
+        syncView();
+        repaint();
+        break;
+    }
+}
+
+void frmAmd::doEvents()
+{
+    if (ending_)
+        return;
+    syncView();
+    QCoreApplication::processEvents();
+}
+
+void frmAmd::sleep(int ms)
+{
+    if (!ending_)
+        QThread::msleep(ulong(ms));
+}
+
+void frmAmd::playSound(int n) { services_.sound.play(n); }
+
+bool frmAmd::timerEnabled() const { return tmrAMD_.isActive(); }
+
+void frmAmd::setTimerEnabled(bool on)
+{
+    if (on && !ending_)
+        tmrAMD_.start();
+    else if (!on)
+        tmrAMD_.stop();
+}
+
+int frmAmd::timerInterval() const { return tmrAMD_.interval(); }
+
+void frmAmd::setTimerInterval(int ms) { tmrAMD_.setInterval(ms); }
+
+void frmAmd::showResult(const QString &headline, bool showTally)
+{
+    if (ending_)
+        return;
+    syncView();
+    frmMSG result(s_, services_, this);
+    result.setHeadline(headline);
+    result.setTallyShown(showTally);
+    result.exec();
+}
+
+void frmAmd::openLevelMenu()
+{
+    if (ending_)
+        return;
+    syncView();
+    board_->update();
+    frmMenu menu(s_, *this, this);
+    menu_ = &menu;
+    menu.exec();
+    menu_ = nullptr;
+}
+
+void frmAmd::closeLevelMenu()
+{
+    if (menu_)
+        menu_->done(0);
+}
+
+bool frmAmd::askRestart()
+{
+    if (ending_)
+        return false;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("確認"),
+                    QStringLiteral("今のゲームを終了してメニューに戻りますか？"), QMessageBox::Yes | QMessageBox::No,
+                    this);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+RandomSource &frmAmd::random() { return services_.random; }
+
+const Clock &frmAmd::clock() const { return services_.clock; }
+
+// Commands -----------------------------------------------------------------
+
+void frmAmd::cmdMenu_Click() { basAmida::RestartCommand(s_, *this); }
+
+void frmAmd::endProgram()
+{
+    if (ending_)
+        return;
+    // Ends at once, even inside a tick: the pauses and windows still to come
+    // in the running pass are skipped, and the main loop ends behind it.
+    ending_ = true;
+    tmrAMD_.stop();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this)
+            w->close();
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void frmAmd::his_Click() { ShowHighScoreList(this, s_); }
+
+void frmAmd::mThis_Click()
+{
+    frmKBNinfo about(services_.opener, this);
+    about.exec();
+}
+
+bool frmAmd::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [this] { activated(); });
+    return QMainWindow::event(e);
+}
+
+void frmAmd::activated()
+{
+    // Once per run, on the first activation; one that comes while that menu
+    // is still open opens no second one.
+    if (s_.MenuShown || firstMenuOpen_ || ending_)
+        return;
+    firstMenuOpen_ = true;
+    openLevelMenu();
+    s_.MenuShown = True;
+}
+
+void frmAmd::closeEvent(QCloseEvent *e)
+{
+    e->accept();
+    endProgram();
+}

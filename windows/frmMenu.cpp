@@ -1,0 +1,70 @@
+#include "frmMenu.h"
+
+#include "Run.h"
+#include "Widgets.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+const QColor Pink(255, 192, 255);
+const QColor Cream(255, 255, 128);
+const FontSpec ButtonFont{Face::Gothic, 12, true};
+} // namespace
+
+frmMenu::frmMenu(GameState &state, GameHost &host, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , s_(state)
+    , host_(host)
+{
+    setWindowTitle(QStringLiteral("　"));
+    setFixedSize(339, 212);
+    SetBackground(this, Pink);
+
+    LabelLook head;
+    head.align = Qt::AlignCenter;
+    head.font = FontSpec{Face::Gothic, 24, false, true};
+    head.text = QColor(192, 0, 192);
+    head.background = Cream;
+    head.border = Border::Sunken;
+    label1_ = MakeLabel(this, QRect(21, 6, 298, 40), QStringLiteral("ハコロンメニュー"), head);
+
+    picGame_ = new QWidget(this);
+    picGame_->setGeometry(21, 54, 187, 139);
+    SetBackground(picGame_, Pink);
+    static const char16_t *captions[3] = {u"ゲーム(初級)", u"ゲーム(中級)", u"ゲーム(上級)"};
+    for (int i = 0; i < 3; ++i) {
+        cmdMod_[i] = MakeButton(picGame_, QRect(15, 3 + 48 * i, 153, 33), QString::fromUtf16(captions[i]),
+                                ButtonFont, Cream);
+        connect(cmdMod_[i], &QPushButton::clicked, this, [this, i] { cmdMod_Click(int16_t(i)); });
+    }
+    cmdEND_ = MakeButton(this, QRect(213, 155, 98, 33), QStringLiteral("終了"), ButtonFont, QColor(0, 192, 0));
+    connect(cmdEND_, &QPushButton::clicked, this, [this] { done(0); });
+}
+
+void frmMenu::cmdMod_Click(int16_t index) { basAmida::LevelChosen(s_, host_, index); }
+
+void frmMenu::keyPressEvent(QKeyEvent *e)
+{
+    // No button is the default or the cancel button.
+    switch (e->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        e->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void frmMenu::showEvent(QShowEvent *e)
+{
+    if (QWidget *owner = parentWidget()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(owner->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(e);
+}
