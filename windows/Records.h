@@ -6,3 +6,5 @@
 class QWidget;
 
 void ShowHighScoreList(QWidget *parent, const HighScoreTable &table);
+// The modal name box; the field's text, or "" for Cancel.
+QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title, const QString &offered);
