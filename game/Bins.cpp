@@ -9,11 +9,12 @@ namespace {
 
 int binX(int lane) { return 40 * lane + 26; }
 
-// Frame k of a sheet shrunk to 25 x 12 at (x, y), one source row per row.
+// Frame k of a sheet shrunk to 25 x 12 at (x, y): the nearest source row
+// for each row, first and last rows kept, so the rim stays whole.
 void squashFrame(QImage &dst, int x, int y, const QImage &sheet, int k)
 {
     for (int row = 0; row < 12; ++row) {
-        const int src = (2 * row + 1) * DieSize / 24; // centre of the band
+        const int src = (row * (DieSize - 1) + 5) / 11;
         Blit(dst, x, y + row, sheet, DieSize * k, src, DieSize, 1);
     }
 }

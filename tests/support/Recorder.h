@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 #include <deque>
 #include <functional>
 
@@ -15,12 +17,13 @@ class ScriptedRandom final : public RandomSource {
 public:
     std::deque<double> values;
     int reseeds = 0;
-    double fallback = 0.5;
+    int drawn = 0;
     void reseed(quint64) override { ++reseeds; }
     double next() override
     {
-        if (values.empty())
-            return fallback;
+        ++drawn;
+        if (values.empty()) // unscripted: wander over every lane and face
+            return std::fmod(drawn * 0.381966, 1.0);
         const double v = values.front();
         values.pop_front();
         return v;
@@ -50,6 +53,7 @@ public:
     int menusOpened = 0, menusClosed = 0;
     bool answerRestart = true;
     ScriptedRandom rng;
+    RandomSource *realRandom = nullptr; // in place of rng when set
     FixedClock clk;
     // Run at a yield point or in a pause, as pending events would.
     std::function<void()> onYield, onSleep, onResult;
@@ -102,7 +106,7 @@ public:
         log << QStringLiteral("ask restart");
         return answerRestart;
     }
-    RandomSource &random() override { return rng; }
+    RandomSource &random() override { return realRandom ? *realRandom : rng; }
     const Clock &clock() const override { return clk; }
 
     // Only the entries that start with one of these words.

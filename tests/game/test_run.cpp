@@ -1,0 +1,399 @@
+// The game run with a scripted random source: dice followed step by step,
+// turns at rungs, the extra-dice rule, the end of a game, the reseed, and
+// ticks that never nest.
+#include "Board.h"
+#include "Random.h"
+#include "Recorder.h"
+#include "Run.h"
+
+#include <QtTest>
+
+#include <set>
+
+using namespace basAmida;
+
+class TestRun : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        GameState s;
+        Recorder host;
+        explicit Fixture(int face = 5, int lane = 2, int16_t level = 0)
+        {
+            InitForm(s, host);
+            host.rng.die(face, lane);
+            LevelChosen(s, host, level);
+        }
+        void tick() { TimerEvent(s, host); }
+        void press(int gap, int row) { BoardMouseDown(s, host, 1, 0, 40 * gap + 1, 5 * row + 1); }
+        // Die i falling in lane at the given step, its sprite where it would be.
+        void place(int i, int lane, int steps, int face)
+        {
+            DiceRec &d = s.Dice[i];
+            d = DiceRec{face, True, MotionFall, steps, lane};
+            ShowDice(s, int16_t(i));
+            s.kDise[i].Top = float(5 * (steps + 1));
+        }
+    };
+
+private slots:
+    void aDieFallsAndLands()
+    {
+        Fixture f(5, 2);
+        const DiceRec &d = f.s.Dice[0];
+        const Sprite &sp = f.s.kDise[0];
+        QCOMPARE(d.Face, 5);
+        QCOMPARE(d.Lane, 2);
+        QCOMPARE(f.s.LastLane, 2);
+        QCOMPARE(sp.Top, 30.f);
+        QCOMPARE(sp.Left, 107.5f);
+        QVERIFY(sp.Visible);
+        QCOMPARE(sp.Picture, f.s.picDices.copy(125, 0, 25, 25));
+        QVERIFY(f.host.enabled);
+        QCOMPARE(f.host.menusClosed, 1);
+        QCOMPARE(f.s.lblDiceMax, QStringLiteral("30"));
+        for (int lane = 0; lane < 6; ++lane)
+            QCOMPARE(f.s.Bins[lane][1], lane + 1);
+
+        f.tick();
+        QCOMPARE(d.Steps, 1);
+        QCOMPARE(sp.Top, 10.f);
+        QCOMPARE(f.s.lblScore, QStringLiteral("0"));
+        for (int n = 2; n <= 5; ++n)
+            f.tick();
+        QCOMPARE(sp.Top, 30.f);
+        f.host.rng.die(1, 4);
+        for (int n = 6; n <= 62; ++n)
+            f.tick();
+        QVERIFY(d.Active);
+        QCOMPARE(sp.Top, 315.f);
+        f.tick();
+        QCOMPARE(sp.Top, 320.f);
+        QCOMPARE(sp.Left, 107.5f);
+        QVERIFY(!d.Active);
+        QVERIFY(!sp.Visible);
+        QCOMPARE(f.s.LandedCount, 1);
+        QCOMPARE(f.s.Bins[2][1], 5);
+        QCOMPARE(f.s.Bins[2][2], 3);
+        // The next die came in the same pass and has moved already.
+        QCOMPARE(f.s.CurDice, 1);
+        QCOMPARE(f.s.Dice[1].Lane, 4);
+        QCOMPARE(f.s.Dice[1].Steps, 1);
+        QCOMPARE(f.s.kDise[1].Top, 10.f);
+        QCOMPARE(f.s.kDise[1].Left, 187.5f);
+        QCOMPARE(f.s.lblDices, QStringLiteral("2"));
+        QCOMPARE(f.s.lblDiceMax, QStringLiteral("29"));
+    }
+
+    // A rung in row r turns a die at Steps = r - 2, the right side first.
+    void turnsAtRungs_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<int>("turnedAt"); // -1: never
+        QTest::addColumn<int>("motion");
+        QTest::newRow("row 8, right") << 8 << true << false << 6 << MotionRight;
+        QTest::newRow("row 30, left") << 30 << false << true << 28 << MotionLeft;
+        QTest::newRow("row 62") << 62 << true << false << 60 << MotionRight;
+        QTest::newRow("row 63 is never looked at") << 63 << true << false << -1 << MotionFall;
+        QTest::newRow("both sides: right wins") << 40 << true << true << 38 << MotionRight;
+    }
+    void turnsAtRungs()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, right);
+        QFETCH(bool, left);
+        QFETCH(int, turnedAt);
+        QFETCH(int, motion);
+        Fixture f(5, 2);
+        // Set in the grid directly: the board would refuse a pair and row 63.
+        f.s.RungGrid(3, row) = right;
+        f.s.RungGrid(2, row) = left;
+        int turned = -1;
+        while (f.s.Dice[0].Active && turned < 0) {
+            f.tick();
+            if (f.s.Dice[0].Motion != MotionFall)
+                turned = f.s.Dice[0].Steps;
+        }
+        QCOMPARE(turned, turnedAt);
+        QCOMPARE(f.s.Dice[0].Motion, motion);
+        QCOMPARE(bool(f.s.Dice[0].Active), turnedAt >= 0); // or it landed straight
+    }
+
+    // Eight moves along the rung, rising 5 onto it and dropping 10 after,
+    // even when the rung is taken away halfway.
+    void walkAlongARung_data()
+    {
+        QTest::addColumn<bool>("removeHalfway");
+        QTest::newRow("rung stays") << false;
+        QTest::newRow("rung removed mid-walk") << true;
+    }
+    void walkAlongARung()
+    {
+        QFETCH(bool, removeHalfway);
+        Fixture f(5, 2);
+        f.press(3, 20);
+        QCOMPARE(f.s.RungGrid(3, 20), 1);
+        for (int n = 0; n < 18; ++n)
+            f.tick();
+        QCOMPARE(f.s.Dice[0].Motion, MotionRight);
+        QCOMPARE(f.s.kDise[0].Top, 95.f);
+        QList<float> lefts;
+        for (int move = 1; move <= 8; ++move) {
+            if (removeHalfway && move == 4)
+                f.press(3, 20);
+            f.tick();
+            lefts << f.s.kDise[0].Left;
+            QCOMPARE(f.s.kDise[0].Top, 90.f);
+            QCOMPARE(f.s.Dice[0].Steps, 18);
+        }
+        QCOMPARE(lefts, (QList<float>{112.5f, 117.5f, 122.5f, 127.5f, 132.5f, 137.5f, 142.5f, 147.5f}));
+        QCOMPARE(f.s.Dice[0].Lane, 3);
+        QCOMPARE(f.s.Dice[0].Motion, MotionFall);
+        f.tick();
+        QCOMPARE(f.s.kDise[0].Top, 100.f);
+        QCOMPARE(f.s.kDise[0].Left, 147.5f);
+    }
+
+    void walkLeftSnapsOnThePost()
+    {
+        Fixture f(5, 2);
+        f.press(2, 10);
+        for (int n = 0; n < 8 + 8; ++n)
+            f.tick();
+        QCOMPARE(f.s.Dice[0].Lane, 1);
+        QCOMPARE(f.s.kDise[0].Left, 67.5f);
+        QCOMPARE(f.s.Dice[0].Motion, MotionFall);
+    }
+
+    // The extra-dice rule at the end of a tick, by level and CurDice.
+    void extraDice_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("curDice");
+        QTest::addColumn<int>("interval"); // 60: left as it was
+        QTest::addColumn<bool>("extra");
+        QTest::newRow("beginner 10") << 0 << 10 << 95 << true;
+        QTest::newRow("beginner 20") << 0 << 20 << 90 << true;
+        QTest::newRow("beginner 29") << 0 << 29 << 60 << false;
+        QTest::newRow("intermediate 10") << 1 << 10 << 92 << true;
+        QTest::newRow("intermediate 20") << 1 << 20 << 87 << true;
+        QTest::newRow("intermediate 30") << 1 << 30 << 60 << true;
+        QTest::newRow("intermediate 40") << 1 << 40 << 60 << true;
+        QTest::newRow("intermediate 49") << 1 << 49 << 60 << false;
+        QTest::newRow("advanced 10") << 2 << 10 << 89 << true;
+        QTest::newRow("advanced 20") << 2 << 20 << 84 << true;
+        QTest::newRow("advanced 70") << 2 << 70 << 59 << true;
+        QTest::newRow("advanced 99") << 2 << 99 << 60 << false;
+        QTest::newRow("9") << 0 << 9 << 60 << false;
+        QTest::newRow("11") << 0 << 11 << 60 << false;
+        QTest::newRow("50") << 2 << 50 << 60 << false;
+    }
+    void extraDice()
+    {
+        QFETCH(int, level);
+        QFETCH(int, curDice);
+        QFETCH(int, interval);
+        QFETCH(bool, extra);
+        Fixture f(5, 2, int16_t(level));
+        f.s.Dice[0].Active = False;
+        f.s.CurDice = int16_t(curDice);
+        f.tick();
+        QCOMPARE(f.host.interval, interval);
+        QCOMPARE(int(f.s.CurDice), curDice + (extra ? 1 : 0));
+        if (extra) {
+            QVERIFY(f.s.Dice[curDice + 1].Active);
+            QCOMPARE(f.s.Dice[curDice + 1].Steps, 0);
+            QCOMPARE(f.s.lblDices, QString::number(curDice + 2));
+            QCOMPARE(f.s.lblDiceMax, QString::number(f.s.DiceQuota[level] - curDice - 1));
+        }
+    }
+
+    void intervalCarriesIntoTheNextGame()
+    {
+        Fixture f(5, 2, 2);
+        f.s.Dice[0].Active = False;
+        f.s.CurDice = 70;
+        f.tick();
+        QCOMPARE(f.host.interval, 59);
+        RestartCommand(f.s, f.host);
+        QCOMPARE(f.host.menusOpened, 1);
+        f.host.rng.die(2, 0);
+        LevelChosen(f.s, f.host, 0);
+        QCOMPARE(f.host.interval, 59);
+        QCOMPARE(f.host.only({"interval"}), QStringList{"interval 59"});
+    }
+
+    // Two landings take CurDice from 9 to 11: no extra die, no new pace;
+    // of the two new dice only the one within the pass bound moves.
+    void twoLandingsInOnePass()
+    {
+        Fixture f(5, 2);
+        f.s.Dice[0].Active = False;
+        f.s.LastLane = 3;
+        f.place(8, 1, 62, 6);
+        f.place(9, 4, 62, 6);
+        f.s.CurDice = 9;
+        f.host.rng.die(2, 0);
+        f.host.rng.die(3, 5);
+        f.tick();
+        QCOMPARE(f.s.LandedCount, 2);
+        QCOMPARE(f.s.CurDice, 11);
+        QCOMPARE(f.host.interval, 60);
+        QCOMPARE(f.s.Dice[10].Steps, 1);
+        QCOMPARE(f.s.kDise[10].Top, 10.f);
+        QCOMPARE(f.s.Dice[11].Steps, 0);
+        QCOMPARE(f.s.kDise[11].Top, 30.f);
+        QVERIFY(!f.s.Dice[12].Active);
+    }
+
+    void theLastDieClears()
+    {
+        Fixture f(5, 2);
+        f.s.Dice[0].Active = False;
+        f.s.CurDice = 29;
+        f.s.LandedCount = 29;
+        f.place(29, 0, 62, 4);
+        f.press(2, 30);
+        f.tick();
+        QCOMPARE(f.host.headlines, QStringList{"ゲームクリア！"});
+        QCOMPARE(f.s.GameCleared, True);
+        QVERIFY(!f.host.enabled);
+        QCOMPARE(f.s.CurDice, 29); // no die after the quota
+        QCOMPARE(f.s.LandedCount, 30);
+        QCOMPARE(f.s.Bins[0][1], 4);
+        QCOMPARE(f.s.RungGrid(2, 30), 1); // the board stays as the game left it
+    }
+
+    void aLostGameStopsAtOnce()
+    {
+        Fixture f(5, 2);
+        f.s.Dice[0].Active = False;
+        f.s.Bins[1] = {0, 3, 4, 5};
+        f.s.CurDice = 29;
+        f.s.LandedCount = 29;
+        f.place(28, 1, 62, 6);
+        f.place(29, 4, 10, 2);
+        f.tick();
+        QCOMPARE(f.host.headlines, QStringList{"ゲームオーバー"});
+        QCOMPARE(f.s.GameCleared, False);
+        QCOMPARE(f.s.Dice[29].Steps, 10); // nothing else moved
+        QCOMPARE(f.s.CurDice, 29);
+        QCOMPARE(f.s.LandedCount, 30);
+        QCOMPARE(f.s.Bins[1], (std::array<int32_t, 4>{0, 3, 4, 5}));
+    }
+
+    // A clock that reads the same at every reseed must not tie the lane to
+    // the face, nor repeat the die before.
+    void reseedMixesTheClock()
+    {
+        MixingRandom random;
+        Fixture f(5, 2);
+        f.host.realRandom = &random;
+        int prevLane = f.s.LastLane, facesAsLanes = 0;
+        std::set<std::pair<int, int>> pairs;
+        std::array<int, 6> faces{}, lanes{};
+        for (int n = 0; n < 600; ++n) {
+            if (n == 300)
+                InitForm(f.s, f.host); // a new game keeps LastLane
+            NewDice(f.s, f.host, 1);
+            const DiceRec &d = f.s.Dice[1];
+            QVERIFY(d.Lane != prevLane);
+            prevLane = d.Lane;
+            facesAsLanes += d.Lane == d.Face - 1;
+            pairs.insert({d.Face, d.Lane});
+            ++faces[d.Face - 1];
+            ++lanes[d.Lane];
+        }
+        QVERIFY2(facesAsLanes < 200, qPrintable(QString::number(facesAsLanes)));
+        QCOMPARE(pairs.size(), size_t(36));
+        for (int k = 0; k < 6; ++k) {
+            QVERIFY(faces[k] > 60);
+            QVERIFY(lanes[k] > 60);
+        }
+        // Reseeding with one clock value again and again never replays.
+        MixingRandom again;
+        std::set<double> seen;
+        for (int n = 0; n < 1000; ++n) {
+            again.reseed(42);
+            const double v = again.next();
+            QVERIFY(v >= 0 && v < 1);
+            seen.insert(v);
+        }
+        QCOMPARE(seen.size(), size_t(1000));
+    }
+
+    // Timer events that fall due in a pause or at a yield point start no
+    // second pass, so the landing die lands once.
+    void ticksNeverNest()
+    {
+        Fixture f(5, 2);
+        f.s.Dice[0].Active = False;
+        f.place(1, 3, 62, 4);
+        f.s.CurDice = 1;
+        int nested = 0;
+        f.host.onSleep = f.host.onYield = [&] {
+            ++nested;
+            f.tick();
+        };
+        f.tick();
+        QVERIFY(nested >= 3);
+        QCOMPARE(f.s.LandedCount, 1);
+        QCOMPARE(f.host.only({"sound"}), QStringList{"sound 1"});
+        QCOMPARE(f.s.Score, 4);
+        QCOMPARE(f.s.Bins[3][1], 5);
+    }
+
+    // "始めから" at a yield point waits for the tick, then asks and resets.
+    void restartWaitsForTheTick()
+    {
+        Fixture f(5, 2);
+        f.s.Dice[0].Active = False;
+        f.place(1, 3, 62, 4);
+        f.s.CurDice = 1;
+        bool askedYet = false;
+        QList<int> binsInPauses;
+        f.host.onYield = [&] {
+            if (!askedYet)
+                RestartCommand(f.s, f.host);
+            askedYet = true;
+        };
+        f.host.onSleep = [&] { binsInPauses << f.s.Bins[3][1]; };
+        f.tick();
+        QCOMPARE(binsInPauses, (QList<int>{4, 5})); // the merge ran on untouched
+        const QStringList order = f.host.only({"sleep", "ask", "timer", "menu"});
+        QCOMPARE(order.mid(order.size() - 3), (QStringList{"ask restart", "timer off", "menu"}));
+        QVERIFY(order.indexOf("ask restart") > order.lastIndexOf("sleep 300"));
+        QCOMPARE(f.s.Score, 0);
+        QCOMPARE(f.s.Bins[3][1], 0);
+    }
+
+    void restartQuestion_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("effects");
+        QTest::newRow("running, yes") << true << true << QStringList{"ask restart", "timer off", "menu"};
+        QTest::newRow("running, no") << true << false << QStringList{"ask restart"};
+        QTest::newRow("ended: no question") << false << false << QStringList{"timer off", "menu"};
+    }
+    void restartQuestion()
+    {
+        QFETCH(bool, running);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, effects);
+        Fixture f(5, 2);
+        f.tick();
+        f.host.enabled = running;
+        f.host.answerRestart = answer;
+        f.host.log.clear();
+        RestartCommand(f.s, f.host);
+        QCOMPARE(f.host.only({"ask", "timer", "menu"}), effects);
+        QCOMPARE(f.s.Dice[0].Steps, 1);
+        QCOMPARE(f.s.Bins[0][1], answer || !running ? 0 : 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRun)
+#include "test_run.moc"
