@@ -3,6 +3,8 @@
 #include "HighScores.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace basAmida {
 
@@ -23,6 +25,15 @@ bool Main(GameState &s, StartupHost &host)
     return true;
 }
 
-QString ProfilePath(const GameState &s) { return s.AppDir + QStringLiteral("hakoron.ini"); }
+QString ProfilePath(const GameState &s)
+{
+    const QString name = QStringLiteral("hakoron.ini");
+    // A portable copy, a build folder or one brought over from Windows keeps
+    // its records beside the program; a system install cannot write there.
+    const QFileInfo folder(s.AppDir);
+    if (folder.isDir() && folder.isWritable())
+        return s.AppDir + name;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') + name;
+}
 
 } // namespace basAmida

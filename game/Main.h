@@ -17,6 +17,7 @@ public:
 namespace basAmida {
 // False when another copy runs: the caller ends at once, having shown nothing.
 bool Main(GameState &s, StartupHost &host);
-// AppDir + "hakoron.ini".
+// AppDir + "hakoron.ini" when the program's folder is writable, else the same
+// name in the player's data folder (which the first write has to create).
 QString ProfilePath(const GameState &s);
 } // namespace basAmida
