@@ -1,0 +1,107 @@
+// Guards the fixed-pixel art on a screen of device-pixel ratio 2: the board,
+// a rung laid by a click and a die sprite are painted as exact 2 x 2 blocks,
+// never smoothed.
+#include "Board.h"
+#include "BoardView.h"
+#include "Recorder.h"
+#include "frmAmd.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class SilentSound final : public SoundOutput {
+public:
+    void play(int) override {}
+};
+
+class NoOpener final : public UrlOpener {
+public:
+    OpenResult open(const QString &) override { return {}; }
+};
+
+constexpr int Edge = 2; // the board's sunken edge, in logical pixels
+
+} // namespace
+
+class TestHiDpi : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rungIsDoubledPixelForPixel()
+    {
+        GameState s;
+        ScriptedRandom random;
+        FixedClock clock;
+        SilentSound sound;
+        NoOpener opener;
+        frmAmd window(s, Services{random, clock, sound, opener});
+        QCOMPARE(window.devicePixelRatio(), 2.0);
+
+        // A rung in gap 2, row 30, and a die standing clear of it.
+        basAmida::BoardMouseDown(s, window, int(Qt::LeftButton), 0, 100, 152);
+        QCOMPARE(s.RungGrid(2, 30), 1);
+        Sprite &die = s.kDise[0];
+        die.Visible = true;
+        die.Picture = s.picDices.copy(3 * DieSize, 0, DieSize, DieSize);
+        die.Left = 148;
+        die.Top = 60;
+
+        // What the player should see, one logical pixel each.
+        QImage expected = s.picAMD.copy();
+        basAmida::Blit(expected, 148, 60, die.Picture, 0, 0, DieSize, DieSize);
+
+        const QPixmap shot = window.picAMD()->grab();
+        QCOMPARE(shot.devicePixelRatio(), 2.0);
+        const QImage got = shot.toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(got.size(), QSize(2 * BoardWidth, 2 * BoardHeight));
+
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb want = expected.pixel(x, y);
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const QRgb have = got.pixel(2 * (Edge + x) + dx, 2 * (Edge + y) + dy);
+                        if (have != want)
+                            QFAIL(qPrintable(QStringLiteral("board pixel (%1, %2): device pixel +(%3, %4) is #%5, not #%6")
+                                                 .arg(x)
+                                                 .arg(y)
+                                                 .arg(dx)
+                                                 .arg(dy)
+                                                 .arg(have & 0xffffff, 6, 16, QLatin1Char('0'))
+                                                 .arg(want & 0xffffff, 6, 16, QLatin1Char('0'))));
+                    }
+            }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // The screen must be set up before the application exists.
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        return 1;
+    QFile config(tmp.filePath(QStringLiteral("screen.json")));
+    if (!config.open(QIODevice::WriteOnly)
+        || config.write(R"({"screens": [{"name": "hidpi", "width": 1600, "height": 1600, "dpr": 2}]})") < 0)
+        return 1;
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+    qunsetenv("QT_SCALE_FACTOR");
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    TestHiDpi test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_hidpi.moc"
