@@ -12,6 +12,8 @@ class QLabel;
 class QPushButton;
 
 class frmMenu final : public QDialog {
+    Q_OBJECT
+
 public:
     frmMenu(GameState &state, GameHost &host, QWidget *parent);
 

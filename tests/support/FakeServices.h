@@ -1,0 +1,33 @@
+// Stand-ins for the outside world of the windows: scripted dice, a fixed
+// clock, sounds written down instead of played, an opener that opens nothing.
+#pragma once
+
+#include "Recorder.h"
+#include "Services.h"
+
+#include <QList>
+
+class SoundLog final : public SoundOutput {
+public:
+    QList<int> played;
+    void play(int n) override { played << n; }
+};
+
+class FakeOpener final : public UrlOpener {
+public:
+    OpenResult result{42, false};
+    QStringList opened;
+    OpenResult open(const QString &url) override
+    {
+        opened << url;
+        return result;
+    }
+};
+
+struct FakeServices {
+    ScriptedRandom random;
+    FixedClock clock;
+    SoundLog sound;
+    FakeOpener opener;
+    Services services() { return Services{random, clock, sound, opener}; }
+};

@@ -1,0 +1,130 @@
+// The level menu: its layout and look, the keys that do nothing, "終了",
+// closing by other means, and a level button that starts the game.
+#include "FakeServices.h"
+#include "Startup.h"
+#include "frmAmd.h"
+#include "frmMenu.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+class TestLevelMenu : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        GameState s;
+        FakeServices fakes;
+        frmAmd w{s, fakes.services()};
+        Fixture() { s.MenuShown = True; }
+        // Opens the menu as the main window does and hands it to act.
+        void withMenu(const std::function<void(frmMenu *)> &act)
+        {
+            QTimer::singleShot(0, &w, [this, act] {
+                QTRY_VERIFY(w.levelMenu() && w.levelMenu()->isVisible());
+                act(w.levelMenu());
+            });
+            w.openLevelMenu();
+        }
+    };
+
+private slots:
+    void initTestCase() { SetUpApplication(*qobject_cast<QApplication *>(qApp)); }
+
+    void layoutAndLook()
+    {
+        Fixture f;
+        f.withMenu([](frmMenu *m) {
+            QCOMPARE(m->windowTitle(), QStringLiteral("　"));
+            QCOMPARE(m->size(), QSize(339, 212));
+            QCOMPARE(m->minimumSize(), m->maximumSize());
+            const Qt::WindowFlags flags = m->windowFlags();
+            QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint)));
+            QCOMPARE(m->palette().color(QPalette::Window), QColor(255, 192, 255));
+            QCOMPARE(m->Label1()->geometry(), QRect(21, 6, 298, 40));
+            QCOMPARE(m->Label1()->text(), QStringLiteral("ハコロンメニュー"));
+            QCOMPARE(m->Label1()->palette().color(QPalette::WindowText), QColor(192, 0, 192));
+            QCOMPARE(m->Label1()->palette().color(QPalette::Window), QColor(255, 255, 128));
+            QCOMPARE(m->Label1()->font().pixelSize(), 32);
+            QVERIFY(m->Label1()->font().italic());
+            QVERIFY(!m->Label1()->font().bold());
+            QCOMPARE(m->picGame()->geometry(), QRect(21, 54, 187, 139));
+            const QStringList captions{"ゲーム(初級)", "ゲーム(中級)", "ゲーム(上級)"};
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(m->cmdMod(i)->parentWidget(), m->picGame());
+                QCOMPARE(m->cmdMod(i)->geometry(), QRect(15, 3 + 48 * i, 153, 33));
+                QCOMPARE(m->cmdMod(i)->text(), captions[i]);
+                QCOMPARE(m->cmdMod(i)->palette().color(QPalette::Button), QColor(255, 255, 128));
+                QCOMPARE(m->cmdMod(i)->font().pixelSize(), 16);
+                QVERIFY(m->cmdMod(i)->font().bold());
+                QVERIFY(!m->cmdMod(i)->isDefault() && !m->cmdMod(i)->autoDefault());
+            }
+            QCOMPARE(m->cmdEND()->geometry(), QRect(213, 155, 98, 33));
+            QCOMPARE(m->cmdEND()->text(), QStringLiteral("終了"));
+            QCOMPARE(m->cmdEND()->palette().color(QPalette::Button), QColor(0, 192, 0));
+            // Centred on the main window.
+            QCOMPARE(m->frameGeometry().center(), m->parentWidget()->frameGeometry().center());
+            m->cmdEND()->click();
+        });
+        QVERIFY(!f.w.levelMenu());
+    }
+
+    // Enter and Escape do nothing; "終了" and a close both end it with no game.
+    void closing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("終了") << "button";
+        QTest::newRow("window closed") << "close";
+    }
+    void closing()
+    {
+        QFETCH(QString, how);
+        Fixture f;
+        f.s.Level = 2;
+        f.w.setTimerEnabled(false);
+        f.withMenu([&](frmMenu *m) {
+            m->cmdMod(0)->setFocus();
+            QTest::keyClick(m, Qt::Key_Return);
+            QTest::keyClick(m->cmdMod(0), Qt::Key_Enter);
+            QTest::keyClick(m, Qt::Key_Escape);
+            QVERIFY(m->isVisible());
+            QVERIFY(!f.s.Dice[0].Active);
+            if (how == "button")
+                m->cmdEND()->click();
+            else
+                m->close();
+        });
+        QVERIFY(!f.w.levelMenu());
+        QCOMPARE(f.s.Level, 2);
+        QVERIFY(!f.w.tmrAMD().isActive());
+        QVERIFY(!f.s.Dice[0].Active);
+    }
+
+    void levelButtonStartsTheGame_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("quota");
+        QTest::newRow("初級") << 0 << "30";
+        QTest::newRow("中級") << 1 << "50";
+        QTest::newRow("上級") << 2 << "100";
+    }
+    void levelButtonStartsTheGame()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, quota);
+        Fixture f;
+        f.fakes.random.die(4, 3);
+        f.withMenu([&](frmMenu *m) { m->cmdMod(level)->click(); });
+        QVERIFY(!f.w.levelMenu());
+        QCOMPARE(int(f.s.Level), level);
+        QVERIFY(f.w.tmrAMD().isActive());
+        QVERIFY(f.s.Dice[0].Active);
+        QCOMPARE(f.s.Dice[0].Lane, 3);
+        QCOMPARE(f.w.lblDiceMax()->text(), quota);
+        QVERIFY(f.s.kDise[0].Visible);
+    }
+};
+
+QTEST_MAIN(TestLevelMenu)
+#include "test_level_menu.moc"
