@@ -1,9 +1,154 @@
 #include "frmKBNinfo.h"
 
+#include "Widgets.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QVersionNumber>
+
+namespace {
+
+const QString ProductName = QStringLiteral("ハコロン");
+const FontSpec DefaultFont{Face::Gothic, 9};
+
+LabelLook blackText()
+{
+    LabelLook look;
+    look.text = Qt::black;
+    return look;
+}
+
+QString versionLine()
+{
+    // The revision is the fourth field: 1.0.0.0 reads 1.0.0.
+    const QVersionNumber v = QVersionNumber::fromString(QCoreApplication::applicationVersion());
+    return ProductName + QStringLiteral(" Ver %1.%2.%3").arg(v.segmentAt(0)).arg(v.segmentAt(1)).arg(v.segmentAt(3));
+}
+
+void showBox(QWidget *owner, QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+// Clicks and presses on a control end there instead of reaching the window's background.
+void keepClicks(QWidget *w) { w->setAttribute(Qt::WA_NoMousePropagation); }
+
+} // namespace
+
+QString frmKBNinfo::HomePageAddress() { return QStringLiteral(HAKORON_HOME_PAGE_ADDRESS); }
+QString frmKBNinfo::FallbackPageAddress() { return QStringLiteral(HAKORON_FALLBACK_PAGE_ADDRESS); }
+
+// A dialog with an owner is transient for it, so window managers keep it out of the task bar.
 frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , opener_(opener)
 {
     setWindowTitle(QStringLiteral("ハコロンについて"));
+    setFont(JapaneseFont(DefaultFont));
+    // Placing the client area by hand also keeps the dialog from centring itself on its owner.
+    setGeometry(156, 129, 267, 175);
     setFixedSize(267, 175);
+
+    auto *box = new SunkenBox(this, QRect(12, 8, 36, 36));
+    auto *icon = new QLabel(box->inner());
+    icon->setGeometry(0, 0, 32, 32);
+    icon->setPixmap(QPixmap(QStringLiteral(":/assets/hakoron.png")));
+    picIcon_ = box;
+
+    lblVersion_ = MakeLabel(this, QRect(60, 8, 190, 21), versionLine());
+    lblDisclaimer_ = MakeLabel(this, QRect(58, 36, 196, 19), QStringLiteral("Copyright (C) 2005 箱転工房"), blackText());
+    lblDescription_ = MakeLabel(this, QRect(60, 62, 199, 18), QStringLiteral("新感覚落ちゲー"), blackText());
+    label2_ = MakeLabel(this, QRect(58, 86, 202, 18), QStringLiteral("動作環境: Linux (X11), Qt 6.4 以降"), blackText());
+
+    LabelLook link;
+    link.font = FontSpec{Face::Gothic, 9, false, false, true};
+    link.text = QColor(0, 0, 255);
+    label1_ = MakeLabel(this, QRect(57, 116, 204, 21), HomePageAddress(), link);
+    label1_->setCursor(QCursor(QPixmap(QStringLiteral(":/assets/hand.png")), 12, 5));
+
+    for (QWidget *w : {picIcon_, static_cast<QWidget *>(lblVersion_), static_cast<QWidget *>(lblDisclaimer_),
+                       static_cast<QWidget *>(lblDescription_), static_cast<QWidget *>(label2_),
+                       static_cast<QWidget *>(label1_)})
+        keepClicks(w);
+    label1_->installEventFilter(this);
+
+    cmdOK_ = MakeButton(this, QRect(180, 144, 72, 23), QStringLiteral("OK"), DefaultFont);
+    cmdOK_->setDefault(true);
+    cmdOK_->installEventFilter(this);
+    connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool frmKBNinfo::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress)
+        return Form_KeyPress(static_cast<QKeyEvent *>(e));
+    if (watched == label1_ && e->type() == QEvent::MouseButtonRelease) {
+        const auto *m = static_cast<QMouseEvent *>(e);
+        if (m->button() == Qt::LeftButton && label1_->rect().contains(m->position().toPoint()))
+            Label1_Click();
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+// The window sees every key before its controls: Enter closes it, Escape presses the cancel button.
+bool frmKBNinfo::Form_KeyPress(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        accept();
+        return true;
+    case Qt::Key_Escape:
+        cmdOK_->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmKBNinfo::keyPressEvent(QKeyEvent *e)
+{
+    if (!Form_KeyPress(e))
+        QDialog::keyPressEvent(e);
+}
+
+void frmKBNinfo::mousePressEvent(QMouseEvent *e)
+{
+    backgroundPressed_ = e->button() == Qt::LeftButton;
+    QDialog::mousePressEvent(e);
+}
+
+void frmKBNinfo::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool click = backgroundPressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    backgroundPressed_ = false;
+    if (click)
+        accept();
+    else
+        QDialog::mouseReleaseEvent(e);
+}
+
+// Nothing is retried, and neither a failure nor an error closes the window.
+void frmKBNinfo::Label1_Click()
+{
+    bool brokeDown = false;
+    try {
+        const OpenResult result = opener_.open(HomePageAddress());
+        if (result.error) {
+            brokeDown = true;
+        } else if (result.code <= 32) {
+            const QString shortOfMemory =
+                result.code == 0 ? QStringLiteral("システムに､ メモリまたはリソースが足りません。") : QString();
+            showBox(this, QMessageBox::Warning, ProductName,
+                    QStringLiteral("失敗しました。\r\n") + shortOfMemory + QStringLiteral("\r\n") + FallbackPageAddress());
+        }
+    } catch (...) {
+        brokeDown = true;
+    }
+    if (brokeDown)
+        showBox(this, QMessageBox::NoIcon, QString(), QStringLiteral("ホームページを開く時にエラーが出ました。"));
 }

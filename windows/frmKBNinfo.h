@@ -1,14 +1,46 @@
-// The About window.
+// The About window: icon, version, notices and the home-page link.
 #pragma once
 
 #include "UrlOpener.h"
 
 #include <QDialog>
 
+class QLabel;
+class QPushButton;
+
 class frmKBNinfo final : public QDialog {
 public:
     frmKBNinfo(UrlOpener &opener, QWidget *parent);
 
+    // Fixed when the program is built.
+    static QString HomePageAddress();
+    static QString FallbackPageAddress();
+
+    QWidget *picIcon() const { return picIcon_; }
+    QLabel *lblVersion() const { return lblVersion_; }
+    QLabel *lblDisclaimer() const { return lblDisclaimer_; }
+    QLabel *lblDescription() const { return lblDescription_; }
+    QLabel *Label2() const { return label2_; }
+    QLabel *Label1() const { return label1_; }
+    QPushButton *cmdOK() const { return cmdOK_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
 private:
+    bool Form_KeyPress(QKeyEvent *e);
+    void Label1_Click();
+
     UrlOpener &opener_;
+    QWidget *picIcon_;
+    QLabel *lblVersion_;
+    QLabel *lblDisclaimer_;
+    QLabel *lblDescription_;
+    QLabel *label2_;
+    QLabel *label1_;
+    QPushButton *cmdOK_;
+    bool backgroundPressed_ = false;
 };
