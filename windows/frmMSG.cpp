@@ -1,9 +1,71 @@
 #include "frmMSG.h"
 
+#include "Main.h"
+#include "Records.h"
 #include "Widgets.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+const QColor Green(192, 255, 192);
+const QColor Figure(192, 64, 0);
+const QColor Moved(0, 0, 255);
+const FontSpec Caption{Face::Gothic, 12, true};
+
+// The tally panel; its two lines make an etched rule above the total.
+class TallyPanel final : public QWidget {
+public:
+    explicit TallyPanel(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        // Line1, 2 px wide on y 60, covers rows 59 and 60; Line2 (1 px) then
+        // takes row 60, so the dark row shows above a light one.
+        p.fillRect(QRect(3, 59, 252, 2), QGuiApplication::palette().color(QPalette::WindowText));
+        p.fillRect(QRect(0, 60, 255, 1), Qt::white);
+    }
+};
+
+// The figures' colour goes on the Text role, so the plain border keeps the
+// system's window-text colour when a figure turns blue.
+void setFigureColour(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::Text, colour);
+    label->setPalette(p);
+    label->setForegroundRole(QPalette::Text);
+}
+
+QLabel *makeFigure(QWidget *parent, const QRect &geometry)
+{
+    LabelLook look;
+    look.align = Qt::AlignRight | Qt::AlignTop;
+    look.font = FontSpec{Face::Mincho, 15.6, true};
+    look.background = QGuiApplication::palette().color(QPalette::Button);
+    look.border = Border::Single;
+    QLabel *label = MakeLabel(parent, geometry, QString(), look);
+    setFigureColour(label, Figure);
+    return label;
+}
+
+QLabel *makeCaption(QWidget *parent, const QRect &geometry, const QString &text)
+{
+    LabelLook look;
+    look.font = Caption;
+    return MakeLabel(parent, geometry, text, look);
+}
+
+} // namespace
 
 frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -12,16 +74,100 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("ゲーム終了"));
     setFixedSize(261, 206);
-    SetBackground(this, QColor(192, 255, 192));
+    SetBackground(this, Green);
+
     LabelLook head;
-    head.align = Qt::AlignCenter;
+    head.align = Qt::AlignHCenter | Qt::AlignTop;
     head.font = FontSpec{Face::Gothic, 18, true};
     lblMSG_ = MakeLabel(this, QRect(0, 3, 259, 34), QString(), head);
-    auto *end = MakeButton(this, QRect(168, 174, 89, 27), QStringLiteral("終了"), FontSpec{Face::Gothic, 11.4, true},
-                           QColor(0, 192, 0));
-    connect(end, &QPushButton::clicked, this, [this] { done(0); });
+    label6_ = makeCaption(this, QRect(6, 45, 121, 22), QStringLiteral("スコア"));
+    lblScore_[0] = makeFigure(this, QRect(144, 45, 113, 25));
+
+    picScore_ = new TallyPanel(this);
+    picScore_->setGeometry(0, 72, 262, 100);
+    SetBackground(picScore_, Green);
+    label1_ = makeCaption(picScore_, QRect(6, 0, 121, 22), QStringLiteral("クリアボーナス"));
+    lblScore_[1] = makeFigure(picScore_, QRect(144, 0, 113, 25));
+    label2_ = makeCaption(picScore_, QRect(6, 30, 121, 22), QStringLiteral("残ったダイス計"));
+    lblScore_[2] = makeFigure(picScore_, QRect(144, 30, 113, 25));
+    label4_ = makeCaption(picScore_, QRect(6, 69, 121, 22), QStringLiteral("合　　　　計"));
+    lblScore_[3] = makeFigure(picScore_, QRect(144, 66, 113, 25));
+
+    cmdEND_ = MakeButton(this, QRect(168, 174, 89, 27), QStringLiteral("終了"), FontSpec{Face::Gothic, 11.4, true},
+                         QColor(0, 192, 0));
+    // The only button has the focus, so Enter presses it as a click would.
+    cmdEND_->setAutoDefault(true);
+    cmdEND_->setFocus();
+    connect(cmdEND_, &QPushButton::clicked, this, [this] { cmdEND_Click(); });
+
+    tmrScore_.setTimerType(Qt::PreciseTimer);
+    tmrScore_.setInterval(900);
+    connect(&tmrScore_, &QTimer::timeout, this, [this] { tmrScore_Timer(); });
+
+    // Load.
+    tallyStep_ = 0;
+    lblScore_[0]->setText(Num(s_.Score));
+    if (s_.GameCleared != True)
+        return;
+    lblScore_[1]->setText(Num(clearBonus()));
+    tmrScore_.start();
+    pipsLeft_ = 0;
+    for (int lane = 0; lane <= 5; ++lane)
+        for (int row = 1; row <= 3; ++row)
+            pipsLeft_ += s_.Bins[lane][row];
+    lblScore_[2]->setText(Num(pipsLeft_));
+    lblScore_[3]->setText(QStringLiteral("0"));
 }
 
 void frmMSG::setHeadline(const QString &text) { lblMSG_->setText(text); }
 
-void frmMSG::setTallyShown(bool) {}
+void frmMSG::setTallyShown(bool shown) { picScore_->setVisible(shown); }
+
+int32_t frmMSG::clearBonus() const { return (s_.Level + 1) * 1000; }
+
+void frmMSG::tmrScore_Timer()
+{
+    QLabel *figure = lblScore_[size_t(tallyStep_)];
+    setFigureColour(figure, Moved);
+    // The total lives only in its label's text.
+    double total = lblScore_[3]->text().toDouble();
+    switch (tallyStep_) {
+    case 0:
+        total += s_.Score;
+        break;
+    case 1:
+        total += clearBonus();
+        break;
+    case 2:
+        total -= pipsLeft_;
+        break;
+    }
+    lblScore_[3]->setText(QString::number(total, 'g', 15));
+    figure->setText(QStringLiteral("0"));
+    if (++tallyStep_ == 3)
+        tmrScore_.stop();
+}
+
+void frmMSG::cmdEND_Click()
+{
+    // The tally goes on behind the name box.
+    RecordHighScore(
+        s_, s_.Level, s_.Score, basAmida::ProfilePath(s_),
+        [this](const QString &prompt, const QString &title, const QString &offered) {
+            return AskNameBox(this, prompt, title, offered);
+        },
+        [this] { return services_.clock.today(); });
+    tmrScore_.stop();
+    accept();
+}
+
+void frmMSG::showEvent(QShowEvent *e)
+{
+    const QWidget *owner = parentWidget();
+    if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(e);
+}

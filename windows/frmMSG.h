@@ -1,23 +1,62 @@
-// The result window that ends every game.
+// The result window that ends every game: the score, and after a clear a
+// short tally of score, clear bonus and the pips left into a total.
 #pragma once
 
 #include "GameState.h"
 #include "Services.h"
 
 #include <QDialog>
+#include <QTimer>
+
+#include <array>
 
 class QLabel;
+class QPushButton;
 
 class frmMSG final : public QDialog {
 public:
+    // Loads the window from the ended game; GameCleared must already be set.
     frmMSG(GameState &state, Services services, QWidget *parent);
     void setHeadline(const QString &text);
     void setTallyShown(bool shown);
 
+    // "終了": the best-score recording, then the window closes.
+    void cmdEND_Click();
+
     QLabel *lblMSG() const { return lblMSG_; }
+    QLabel *lblScore(int i) const { return lblScore_[size_t(i)]; }
+    QLabel *Label1() const { return label1_; }
+    QLabel *Label2() const { return label2_; }
+    QLabel *Label4() const { return label4_; }
+    QLabel *Label6() const { return label6_; }
+    QWidget *picScore() const { return picScore_; }
+    QPushButton *cmdEND() const { return cmdEND_; }
+    const QTimer &tmrScore() const { return tmrScore_; }
+    int16_t TallyStep() const { return tallyStep_; }
+    int32_t PipsLeft() const { return pipsLeft_; }
+
+    // Only "終了" closes the window: Escape and the window manager's close do not.
+    void reject() override {}
+
+protected:
+    void showEvent(QShowEvent *e) override;
 
 private:
+    // One tick of tmrScore: the next figure moves into the total.
+    void tmrScore_Timer();
+    int32_t clearBonus() const;
+
     GameState &s_;
     Services services_;
     QLabel *lblMSG_;
+    QLabel *label6_;
+    QWidget *picScore_;
+    QLabel *label1_;
+    QLabel *label2_;
+    QLabel *label4_;
+    std::array<QLabel *, 4> lblScore_{};
+    QPushButton *cmdEND_;
+    QTimer tmrScore_;
+    int16_t tallyStep_ = 0;
+    int32_t pipsLeft_ = 0;
 };
