@@ -1,6 +1,8 @@
 #include "Sound.h"
 
 #include <QFileInfo>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMetaObject>
 #include <QSoundEffect>
 #include <QThread>
@@ -21,6 +23,8 @@ class SoundWorker : public QObject {
 public:
     void load(const QStringList &files)
     {
+        if (QMediaDevices::defaultAudioOutput().isNull())
+            return; // no device: silent, and no warning for every wave
         for (int n = 0; n < 3; ++n) {
             if (!QFileInfo::exists(files[n]))
                 continue; // a missing wave is silent

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The built program under a real X server: it shows its window; a second
+# copy ends at once, showing and writing nothing; a lock left by a killed
+# copy does not block the next start.
+set -euo pipefail
+bindir=$1
+
+work=$(mktemp -d)
+trap 'kill -9 $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+cp -r "$bindir/hakoron" "$bindir/wav" "$work/"
+export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+windows() { xdotool search --onlyvisible --name '^ハコロン$' 2>/dev/null | wc -l; }
+wait_for_window() {
+  for _ in $(seq 100); do [ "$(windows)" -ge 1 ] && return 0; sleep 0.1; done
+  echo "no window appeared"; return 1
+}
+
+"$work/hakoron" >/dev/null 2>&1 &
+first=$!
+wait_for_window
+before=$(ls -A "$work")
+
+start=$(date +%s%N)
+timeout 10 "$work/hakoron" >/dev/null 2>&1 || { echo "second copy failed or hung: $?"; exit 1; }
+elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+echo "second copy ended after ${elapsed} ms"
+[ "$(windows)" -eq 1 ] || { echo "a second main window appeared"; exit 1; }
+[ "$(ls -A "$work")" = "$before" ] || { echo "the second copy wrote into the program folder"; exit 1; }
+kill -0 $first || { echo "the first copy did not survive"; exit 1; }
+
+kill -9 $first
+wait $first 2>/dev/null || true
+ls "$XDG_RUNTIME_DIR"/hakoron.lock >/dev/null || { echo "expected a lock left behind"; exit 1; }
+"$work/hakoron" >/dev/null 2>&1 &
+third=$!
+wait_for_window
+kill $third
+echo "ok"
