@@ -1,0 +1,449 @@
+// The About window: its layout and look, the version line, what closes it,
+// the messages of the home-page link for each outcome, and how the desktop
+// opener reads the handler it starts.
+#include "Startup.h"
+#include "frmKBNinfo.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Gives the outcome a test asks for and writes down every address it was handed.
+class StandInOpener final : public UrlOpener {
+public:
+    OpenResult result{42, false};
+    bool throws = false;
+    QStringList opened;
+    OpenResult open(const QString &url) override
+    {
+        opened << url;
+        if (throws)
+            throw std::runtime_error("the opener broke");
+        return result;
+    }
+};
+
+struct BoxSeen {
+    bool shown = false;
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QWidget *owner = nullptr;
+};
+
+// Armed before the action: notes the message box that is open by then and answers it with OK.
+std::shared_ptr<BoxSeen> answerNextBox()
+{
+    auto seen = std::make_shared<BoxSeen>();
+    QTimer::singleShot(0, [seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen->shown = true;
+        seen->text = box->text();
+        seen->title = box->windowTitle();
+        seen->icon = box->icon();
+        seen->owner = box->parentWidget();
+        for (QAbstractButton *b : box->buttons())
+            seen->buttons << b->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    return seen;
+}
+
+// The About window shown modally over an owner, as the main window's menu command does.
+struct Fixture {
+    QWidget owner;
+    StandInOpener opener;
+    std::unique_ptr<frmKBNinfo> about;
+    Fixture()
+    {
+        owner.setGeometry(40, 40, 300, 300);
+        owner.show();
+        about = std::make_unique<frmKBNinfo>(opener, &owner);
+        about->setWindowModality(Qt::ApplicationModal);
+        about->show();
+        if (!QTest::qWaitForWindowExposed(about.get()))
+            qWarning("the About window was not exposed");
+    }
+    QWidget *control(const QString &name) const
+    {
+        if (name == u"picIcon")
+            return about->picIcon();
+        if (name == u"lblVersion")
+            return about->lblVersion();
+        if (name == u"lblDisclaimer")
+            return about->lblDisclaimer();
+        if (name == u"lblDescription")
+            return about->lblDescription();
+        if (name == u"Label2")
+            return about->Label2();
+        if (name == u"Label1")
+            return about->Label1();
+        if (name == u"cmdOK")
+            return about->cmdOK();
+        return nullptr;
+    }
+};
+
+const QColor Black(0, 0, 0);
+
+QString failureText(const QString &middle)
+{
+    return QStringLiteral("失敗しました。\r\n") + middle + QStringLiteral("\r\n") + frmKBNinfo::FallbackPageAddress();
+}
+
+// A stand-in for xdg-open: a script with the given body.
+QString fakeHandler(const QTemporaryDir &dir, const QByteArray &body)
+{
+    const QString path = dir.filePath(QStringLiteral("fake-open"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write("#!/bin/sh\n" + body + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+class TestAbout : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir runtime_;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        SetUpApplication(*qApp);
+    }
+    void init() { QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.0")); }
+
+    // The window's caption, border, buttons, owner and place on the screen.
+    void window()
+    {
+        Fixture f;
+        frmKBNinfo &w = *f.about;
+        QCOMPARE(w.windowTitle(), QStringLiteral("ハコロンについて"));
+        QCOMPARE(w.geometry(), QRect(156, 129, 267, 175));
+        QCOMPARE(w.minimumSize(), QSize(267, 175));
+        QCOMPARE(w.maximumSize(), QSize(267, 175));
+        QCOMPARE(w.windowType(), Qt::Dialog);
+        const Qt::WindowFlags flags = w.windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                      Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+            QVERIFY(!flags.testFlag(button));
+        // Transient for its owner, hence not in the task bar.
+        QVERIFY(w.windowHandle());
+        QCOMPARE(w.windowHandle()->transientParent(), f.owner.windowHandle());
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("picIcon") << "picIcon" << QRect(12, 8, 36, 36);
+        QTest::newRow("lblVersion") << "lblVersion" << QRect(60, 8, 190, 21);
+        QTest::newRow("lblDisclaimer") << "lblDisclaimer" << QRect(58, 36, 196, 19);
+        QTest::newRow("lblDescription") << "lblDescription" << QRect(60, 62, 199, 18);
+        QTest::newRow("Label2") << "Label2" << QRect(58, 86, 202, 18);
+        QTest::newRow("Label1") << "Label1" << QRect(57, 116, 204, 21);
+        QTest::newRow("cmdOK") << "cmdOK" << QRect(180, 144, 72, 23);
+    }
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        Fixture f;
+        QWidget *c = f.control(name);
+        QVERIFY(c);
+        QCOMPARE(c->parentWidget(), f.about.get());
+        QCOMPARE(c->geometry(), geometry);
+        QVERIFY(c->isVisible());
+    }
+
+    void texts()
+    {
+        Fixture f;
+        frmKBNinfo &w = *f.about;
+        QVERIFY(w.lblDisclaimer()->text().contains(QStringLiteral("2005")));
+        QCOMPARE(w.lblDescription()->text(), QStringLiteral("新感覚落ちゲー"));
+        QVERIFY(!w.Label2()->text().isEmpty());
+        QVERIFY(frmKBNinfo::HomePageAddress().startsWith(QStringLiteral("http")));
+        QVERIFY(frmKBNinfo::FallbackPageAddress().startsWith(QStringLiteral("http")));
+        QCOMPARE(w.Label1()->text(), frmKBNinfo::HomePageAddress());
+        QCOMPARE(w.cmdOK()->text(), QStringLiteral("OK"));
+        QVERIFY(w.cmdOK()->isDefault());
+        for (QLabel *l : {w.lblDisclaimer(), w.lblDescription(), w.Label2()})
+            QCOMPARE(l->palette().color(QPalette::WindowText), Black);
+    }
+
+    // Blue, underlined regular Gothic at 9 pt, with the pointing hand over it.
+    void link()
+    {
+        Fixture f;
+        QLabel *l = f.about->Label1();
+        QCOMPARE(l->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(l->font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(l->font().pixelSize(), 12);
+        QVERIFY(l->font().underline());
+        QCOMPARE(l->font().weight(), QFont::Normal);
+        QVERIFY(!l->font().italic());
+        const QCursor cursor = l->cursor();
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.hotSpot(), QPoint(12, 5));
+        QCOMPARE(cursor.pixmap().toImage(), QImage(QStringLiteral(":/assets/hand.png")).convertToFormat(
+                                                cursor.pixmap().toImage().format()));
+    }
+
+    // The program icon inside a sunken edge two pixels wide.
+    void icon()
+    {
+        Fixture f;
+        QWidget *pic = f.about->picIcon();
+        const QImage shot = pic->grab().toImage();
+        QCOMPARE(shot.size(), QSize(36, 36));
+        const QPalette &p = pic->palette();
+        QCOMPARE(shot.pixel(0, 0), p.color(QPalette::Dark).rgb());
+        QCOMPARE(shot.pixel(1, 1), p.color(QPalette::Shadow).rgb());
+        QCOMPARE(shot.pixel(35, 35), p.color(QPalette::Light).rgb());
+        QCOMPARE(shot.pixel(34, 34), p.color(QPalette::Midlight).rgb());
+        const QImage icon = QImage(QStringLiteral(":/assets/hakoron.png")).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(icon.size(), QSize(32, 32));
+        int opaque = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (qAlpha(icon.pixel(x, y)) == 255) {
+                    ++opaque;
+                    QCOMPARE(shot.pixel(x + 2, y + 2), icon.pixel(x, y));
+                }
+        QVERIFY(opaque > 0);
+    }
+
+    // Major, minor and the fourth field, the revision.
+    void version_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the program's") << "1.0.0.0" << "ハコロン Ver 1.0.0";
+        QTest::newRow("revision is the fourth") << "2.3.4.5" << "ハコロン Ver 2.3.5";
+        QTest::newRow("several digits") << "10.20.30.400" << "ハコロン Ver 10.20.400";
+        QTest::newRow("fields missing") << "3.1" << "ハコロン Ver 3.1.0";
+    }
+    void version()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, shown);
+        QCoreApplication::setApplicationVersion(version);
+        StandInOpener opener;
+        frmKBNinfo w(opener, nullptr);
+        QCOMPARE(w.lblVersion()->text(), shown);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<bool>("toButton");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("okClicks");
+        // The window takes Enter before the focused button sees it.
+        QTest::newRow("Return at the button") << true << int(Qt::Key_Return) << true << 0;
+        QTest::newRow("keypad Enter at the button") << true << int(Qt::Key_Enter) << true << 0;
+        QTest::newRow("Return at the window") << false << int(Qt::Key_Return) << true << 0;
+        QTest::newRow("Escape presses OK") << true << int(Qt::Key_Escape) << true << 1;
+        QTest::newRow("Escape at the window") << false << int(Qt::Key_Escape) << true << 1;
+        QTest::newRow("Space presses the focused OK") << true << int(Qt::Key_Space) << true << 1;
+        QTest::newRow("a letter") << true << int(Qt::Key_A) << false << 0;
+        QTest::newRow("Tab") << true << int(Qt::Key_Tab) << false << 0;
+        QTest::newRow("F1 at the window") << false << int(Qt::Key_F1) << false << 0;
+    }
+    void keys()
+    {
+        QFETCH(bool, toButton);
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        QFETCH(int, okClicks);
+        Fixture f;
+        QSignalSpy clicked(f.about->cmdOK(), &QPushButton::clicked);
+        QWidget *target = toButton ? static_cast<QWidget *>(f.about->cmdOK()) : f.about.get();
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(f.about->isVisible(), !closes);
+        QCOMPARE(clicked.count(), okClicks);
+        QVERIFY(f.opener.opened.isEmpty());
+    }
+
+    void clicks_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("background between the labels") << "" << QPoint(30, 100) << true;
+        QTest::newRow("background in the bottom corner") << "" << QPoint(3, 171) << true;
+        QTest::newRow("background beside the button") << "" << QPoint(170, 155) << true;
+        QTest::newRow("icon") << "picIcon" << QPoint(18, 18) << false;
+        QTest::newRow("icon edge") << "picIcon" << QPoint(0, 0) << false;
+        QTest::newRow("version") << "lblVersion" << QPoint(5, 5) << false;
+        QTest::newRow("ownership notice") << "lblDisclaimer" << QPoint(150, 10) << false;
+        QTest::newRow("description, beyond its text") << "lblDescription" << QPoint(190, 9) << false;
+        QTest::newRow("requirements") << "Label2" << QPoint(10, 9) << false;
+        QTest::newRow("link") << "Label1" << QPoint(10, 10) << false;
+        QTest::newRow("OK") << "cmdOK" << QPoint(36, 11) << true;
+    }
+    void clicks()
+    {
+        QFETCH(QString, control);
+        QFETCH(QPoint, at);
+        QFETCH(bool, closes);
+        Fixture f;
+        QWidget *target = control.isEmpty() ? f.about.get() : f.control(control);
+        QVERIFY(target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QCOMPARE(f.about->isVisible(), !closes);
+    }
+
+    // The link's outcomes: success is silent, failures name the fallback, and nothing closes the window.
+    void outcomes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("title");
+        const QString shortOfMemory = QString::fromUtf16(u"システムに\uFF64 メモリまたはリソースが足りません。");
+        const QString broke = QStringLiteral("ホームページを開く時にエラーが出ました。");
+        const int warning = QMessageBox::Warning;
+        const int none = QMessageBox::NoIcon;
+        QTest::newRow("opened") << 42 << false << false << false << QString() << none << QString();
+        QTest::newRow("opened, lowest success code") << 33 << false << false << false << QString() << none << QString();
+        QTest::newRow("file not found (2)") << 2 << false << false << true << failureText(QString()) << warning
+                                            << "ハコロン";
+        QTest::newRow("highest failure code") << 32 << false << false << true << failureText(QString()) << warning
+                                              << "ハコロン";
+        QTest::newRow("out of resources (0)") << 0 << false << false << true << failureText(shortOfMemory) << warning
+                                              << "ハコロン";
+        QTest::newRow("the attempt broke down") << 42 << true << false << true << broke << none << QString();
+        QTest::newRow("the opener threw") << 0 << false << true << true << broke << none << QString();
+    }
+    void outcomes()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, error);
+        QFETCH(bool, throws);
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        QFETCH(int, icon);
+        QFETCH(QString, title);
+        Fixture f;
+        f.opener.result = {code, error};
+        f.opener.throws = throws;
+        auto seen = answerNextBox();
+        QTest::mouseClick(f.about->Label1(), Qt::LeftButton, {}, QPoint(20, 10));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.opener.opened, QStringList{frmKBNinfo::HomePageAddress()});
+        QCOMPARE(seen->shown, shown);
+        if (shown) {
+            QCOMPARE(seen->text, text);
+            QCOMPARE(int(seen->icon), icon);
+            QCOMPARE(seen->title, title);
+            QCOMPARE(seen->buttons, QStringList{QStringLiteral("OK")});
+            QCOMPARE(seen->owner, f.about.get());
+        }
+        QVERIFY(f.about->isVisible());
+    }
+
+    // A second click opens the address again, whether the first one worked or not.
+    void clickedTwice_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("opened") << 42;
+        QTest::newRow("failed") << 2;
+    }
+    void clickedTwice()
+    {
+        QFETCH(int, code);
+        Fixture f;
+        f.opener.result = {code, false};
+        for (int i = 0; i < 2; ++i) {
+            answerNextBox();
+            QTest::mouseClick(f.about->Label1(), Qt::LeftButton, {}, QPoint(20, 10));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(f.opener.opened.size(), 2);
+        QVERIFY(f.about->isVisible());
+    }
+
+    // How the handler's exit reads; it is started without a shell.
+    void desktopOpener_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("code");
+        QTest::newRow("exit 0 opens") << QByteArray("exit 0") << DesktopOpener::Opened;
+        QTest::newRow("syntax error") << QByteArray("exit 1") << 1;
+        QTest::newRow("file not found") << QByteArray("exit 2") << 2;
+        QTest::newRow("no tool") << QByteArray("exit 3") << 3;
+        QTest::newRow("action failed") << QByteArray("exit 4") << 4;
+        QTest::newRow("an exit above 32 still fails") << QByteArray("exit 77") << 4;
+        QTest::newRow("killed") << QByteArray("kill -9 $$") << 4;
+        QTest::newRow("still running: a browser") << QByteArray("exec sleep 3") << DesktopOpener::Opened;
+    }
+    void desktopOpener()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        const QString handler = fakeHandler(dir, body);
+        QVERIFY(!handler.isEmpty());
+        DesktopOpener opener(handler, std::chrono::milliseconds(300));
+        const OpenResult r = opener.open(QStringLiteral("https://example.org/"));
+        QCOMPARE(r.code, code);
+        QVERIFY(!r.error);
+    }
+
+    void desktopOpenerMissing()
+    {
+        DesktopOpener opener(QStringLiteral("/nonexistent/xdg-open"));
+        const OpenResult r = opener.open(QStringLiteral("https://example.org/"));
+        QCOMPARE(r.code, 2);
+        QVERIFY(!r.error);
+    }
+
+    // The address reaches the handler as one untouched argument, in the program's folder.
+    void desktopOpenerArguments()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("log"));
+        const QString handler =
+            fakeHandler(dir, "printf '%s\\n%s\\n%s\\n' \"$#\" \"$1\" \"$(pwd)\" > '" + log.toLocal8Bit() + "'");
+        const QString url = QStringLiteral("https://example.org/?a=1&b=$(touch pwned);c='d' e");
+        DesktopOpener opener(handler);
+        QCOMPARE(opener.open(url).code, DesktopOpener::Opened);
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        QCOMPARE(lines.value(0), QStringLiteral("1"));
+        QCOMPARE(lines.value(1), url);
+        QCOMPARE(QFileInfo(lines.value(2)).canonicalFilePath(),
+                 QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath());
+        QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/pwned")));
+    }
+};
+
+QTEST_MAIN(TestAbout)
+#include "test_about.moc"
