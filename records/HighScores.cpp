@@ -1,8 +1,141 @@
 #include "HighScores.h"
 
-// Placeholder until the profile file is read and written.
-void LoadHighScores(HighScoreTable &, const QString &) {}
+#include "Profile.h"
 
-void RecordHighScore(HighScoreTable &, int16_t, int32_t, const QString &, const AskName &, const Today &) {}
+#include <QChar>
 
-QString HighScoreListing(const HighScoreTable &) { return {}; }
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+using basKBN_API::GetIni;
+using basKBN_API::PutIni;
+
+namespace {
+
+const std::array<QString, 3> Sections{QStringLiteral("初級"), QStringLiteral("中級"), QStringLiteral("上級")};
+const QString ScoreKey = QStringLiteral("スコア");
+const QString NameKey = QStringLiteral("名前");
+const QString DateKey = QStringLiteral("日時");
+const QString StockName = QStringLiteral("名無しの権兵衛");
+constexpr int32_t ValueLength = 10;
+constexpr qsizetype NameLength = 10;
+
+const QString CrLf = QStringLiteral("\r\n");
+const QChar IdeographicSpace(0x3000);
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+QString dateText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// A date written by hand as 2005/6/15 lists as 2005-06-15; other texts list as they are.
+QString listedDate(const QString &stored)
+{
+    for (const QString &form : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d")}) {
+        const QDate d = QDate::fromString(stored, form);
+        if (d.isValid())
+            return dateText(d);
+    }
+    return stored;
+}
+
+} // namespace
+
+int32_t scoreFromText(QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        negative = text[i++] == QLatin1Char('-');
+    const qsizetype from = i;
+    qsizetype digits = 0;
+    for (; i < n && isDigit(text[i]); ++i)
+        ++digits;
+    if (i < n && text[i] == QLatin1Char('.'))
+        for (++i; i < n && isDigit(text[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return 0;
+    bool tinyExponent = false;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        const bool minus = j < n && text[j] == QLatin1Char('-');
+        if (j < n && (text[j] == QLatin1Char('+') || minus))
+            ++j;
+        if (j < n && isDigit(text[j])) {
+            while (j < n && isDigit(text[j]))
+                ++j;
+            i = j;
+            tinyExponent = minus;
+        }
+    }
+    const QByteArray number = text.sliced(from, i - from).toLatin1();
+    double v = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), v);
+    Q_UNUSED(end);
+    constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+    constexpr int32_t Min = std::numeric_limits<int32_t>::min();
+    if (error == std::errc::result_out_of_range)
+        return tinyExponent ? 0 : (negative ? Min : Max);
+    if (error != std::errc())
+        return 0;
+    const double r = std::nearbyint(negative ? -v : v); // the default rounding: halves to even
+    if (r >= double(Max))
+        return Max;
+    if (r <= double(Min))
+        return Min;
+    return int32_t(r);
+}
+
+QString signedNumber(int32_t n) { return n >= 0 ? QLatin1Char(' ') + QString::number(n) : QString::number(n); }
+
+QString nameFromAnswer(const QString &answer)
+{
+    // Trimmed only to tell an empty answer; the spaces typed are kept.
+    if (answer.trimmed().isEmpty())
+        return StockName;
+    return basKBN_API::leftCharacters(answer, NameLength);
+}
+
+void LoadHighScores(HighScoreTable &table, const QString &path)
+{
+    for (size_t i = 0; i < Sections.size(); ++i)
+        table.HiScore[i] = scoreFromText(GetIni(Sections[i], ScoreKey, ValueLength, path));
+    for (size_t i = 0; i < Sections.size(); ++i)
+        table.HiName[i] = GetIni(Sections[i], NameKey, ValueLength, path);
+    for (size_t i = 0; i < Sections.size(); ++i)
+        table.HiDate[i] = GetIni(Sections[i], DateKey, ValueLength, path);
+}
+
+void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
+                     const AskName &askName, const Today &today)
+{
+    if (level < 0 || size_t(level) >= Sections.size())
+        return;
+    const size_t l = size_t(level);
+    if (table.HiScore[l] > score)
+        return;
+    table.HiScore[l] = score;
+    table.HiName[l] = nameFromAnswer(askName(QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"), StockName));
+    PutIni(Sections[l], ScoreKey, signedNumber(table.HiScore[l]), path);
+    PutIni(Sections[l], NameKey, table.HiName[l], path);
+    PutIni(Sections[l], DateKey, dateText(today()), path);
+    // The table takes the clock anew rather than the file's date.
+    table.HiDate[l] = dateText(today());
+}
+
+QString HighScoreListing(const HighScoreTable &table)
+{
+    QString text;
+    for (size_t i = 0; i < Sections.size(); ++i) {
+        text += Sections[i] + QStringLiteral("：") + CrLf;
+        text += IdeographicSpace + table.HiName[i] + signedNumber(table.HiScore[i]) + QStringLiteral("点") + CrLf;
+        text += IdeographicSpace + listedDate(table.HiDate[i]) + CrLf;
+        text += IdeographicSpace + CrLf;
+    }
+    return text;
+}

@@ -26,5 +26,13 @@ using Today = std::function<QDate()>;
 void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
                      const AskName &askName, const Today &today);
 
-// The text of the high-score list box.
+// The text of the high-score list box: twelve lines, each ended by CR LF.
 QString HighScoreListing(const HighScoreTable &table);
+
+// A stored score: the number the text begins with (blanks before it skipped), rounded half to even,
+// held to 32 bits; 0 when there is none.
+int32_t scoreFromText(QStringView text);
+// The signed form: a blank before a number of 0 or more.
+QString signedNumber(int32_t n);
+// The name the answer of the name box gives.
+QString nameFromAnswer(const QString &answer);

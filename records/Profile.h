@@ -1,0 +1,37 @@
+// The profile file: sections in brackets, key=value lines, CR LF, code page 932.
+// Our own reader and writer; the bytes of every line a write does not touch stay as they were.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+namespace basKBN_API {
+
+// At most length characters of key in section of file; "" when any of them is missing.
+QString GetIni(const QString &section, const QString &key, int32_t length, const QString &file);
+// Stores value under key in section of file, creating what is missing. Failures are silent.
+void PutIni(const QString &section, const QString &key, const QString &value, const QString &file);
+// The text before its first NUL, or the text itself.
+QString CutNull(const QString &text);
+// The first count characters of text; a character beyond 16 bits counts one and is never split.
+QString leftCharacters(const QString &text, qsizetype count);
+
+// Files above this size count as unreadable, and a write leaves them alone.
+inline constexpr qsizetype MaxProfileSize = 64 * 1024 * 1024;
+
+// The working parts, on the file's bytes, so that tests and the fuzzer need no files.
+// A file that begins with a UTF-8 byte-order mark is taken as UTF-8 throughout.
+// Section and key are the game's own words: no "=", "]", and no ";" or "[" in front.
+QString readProfileValue(QByteArrayView content, QStringView section, QStringView key, int32_t length);
+// content with the value stored; equal to content when nothing would change.
+QByteArray writeProfileValue(QByteArrayView content, QStringView section, QStringView key, QStringView value);
+// How a text is stored in code page 932: CR and LF as blanks, the JIS forms as their twins,
+// anything else the code page cannot hold as "?".
+QByteArray toCodePage(QStringView text);
+QString fromCodePage(QByteArrayView bytes);
+
+} // namespace basKBN_API
