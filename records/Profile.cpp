@@ -321,7 +321,11 @@ void PutIni(const QString &section, const QString &key, const QString &value, co
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return;
-    out.write(updated);
+    // A short write (a full disk, a size limit) raises no error in QSaveFile: commit would keep half a file.
+    if (out.write(updated) != updated.size() || !out.flush()) {
+        out.cancelWriting();
+        return;
+    }
     out.commit();
 }
 
