@@ -36,25 +36,36 @@ protected:
     }
 };
 
-// The figures' colour goes on the Text role, so the plain border keeps the
-// system's window-text colour when a figure turns blue.
-void setFigureColour(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Text, colour);
-    label->setPalette(p);
-    label->setForegroundRole(QPalette::Text);
-}
+// A figure with a single-line border in the window-text colour. Qt's own
+// plain frame would take the text's colour and turn blue with it, and would
+// indent framed text far enough to push the digits through the bottom edge.
+class FigureLabel final : public QLabel {
+public:
+    explicit FigureLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+        setContentsMargins(1, 1, 1, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QLabel::paintEvent(e);
+        QPainter p(this);
+        p.setPen(QGuiApplication::palette().color(QPalette::WindowText));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
 
 QLabel *makeFigure(QWidget *parent, const QRect &geometry)
 {
-    LabelLook look;
-    look.align = Qt::AlignRight | Qt::AlignTop;
-    look.font = FontSpec{Face::Mincho, 15.6, true};
-    look.background = QGuiApplication::palette().color(QPalette::Button);
-    look.border = Border::Single;
-    QLabel *label = MakeLabel(parent, geometry, QString(), look);
-    setFigureColour(label, Figure);
+    auto *label = new FigureLabel(parent);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(JapaneseFont(FontSpec{Face::Mincho, 15.6, true}));
+    SetBackground(label, QGuiApplication::palette().color(QPalette::Button));
+    SetTextColour(label, Figure);
     return label;
 }
 
@@ -128,7 +139,7 @@ int32_t frmMSG::clearBonus() const { return (s_.Level + 1) * 1000; }
 void frmMSG::tmrScore_Timer()
 {
     QLabel *figure = lblScore_[size_t(tallyStep_)];
-    setFigureColour(figure, Moved);
+    SetTextColour(figure, Moved);
     // The total lives only in its label's text.
     double total = lblScore_[3]->text().toDouble();
     switch (tallyStep_) {

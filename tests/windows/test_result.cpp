@@ -1,0 +1,428 @@
+// The result window: what it loads from the ended game, the tally of score,
+// bonus and pips left into a total, and "終了" closing it at any moment.
+#include "Fonts.h"
+#include "Recorder.h"
+#include "frmMSG.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class NullSound final : public SoundOutput {
+public:
+    void play(int) override {}
+};
+
+class NullOpener final : public UrlOpener {
+public:
+    OpenResult open(const QString &) override { return {}; }
+};
+
+using Bins = std::array<std::array<int32_t, 4>, 6>;
+
+// Faces in every place of every bin, rows 1..3.
+Bins filled(int face)
+{
+    Bins bins{};
+    for (auto &lane : bins)
+        for (int row = 1; row <= 3; ++row)
+            lane[size_t(row)] = face;
+    return bins;
+}
+
+QColor figureColour(const QLabel *label) { return label->palette().color(label->foregroundRole()); }
+
+const QColor Orange(192, 64, 0);
+const QColor Blue(0, 0, 255);
+
+struct Fixture {
+    QTemporaryDir dir;
+    GameState s;
+    ScriptedRandom rng;
+    FixedClock clock;
+    NullSound sound;
+    NullOpener opener;
+
+    Fixture()
+    {
+        s.AppDir = dir.path() + QLatin1Char('/');
+        // Out of reach unless a test lowers it: no name box.
+        s.HiScore = {1000000, 1000000, 1000000};
+    }
+
+    // What EndGame does: the flag, then the window's load, headline and panel.
+    std::unique_ptr<frmMSG> open(bool cleared)
+    {
+        s.GameCleared = cleared ? True : False;
+        auto w = std::make_unique<frmMSG>(s, Services{rng, clock, sound, opener}, nullptr);
+        w->setHeadline(cleared ? QStringLiteral("ゲームクリア！") : QStringLiteral("ゲームオーバー"));
+        w->setTallyShown(cleared);
+        return w;
+    }
+};
+
+// Due ticks of tmrScore, delivered at once instead of waited for; a stopped
+// timer has none.
+void tick(frmMSG &w, int n)
+{
+    auto &timer = const_cast<QTimer &>(w.tmrScore());
+    for (int i = 0; i < n && timer.isActive(); ++i) {
+        QTimerEvent due(timer.timerId());
+        QCoreApplication::sendEvent(&timer, &due);
+    }
+}
+
+QStringList figures(const frmMSG &w)
+{
+    QStringList out;
+    for (int i = 0; i < 4; ++i)
+        out << w.lblScore(i)->text();
+    return out;
+}
+
+} // namespace
+
+class TestResult : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The window as laid out: places, texts and fonts of every control.
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("face");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<int>("align");
+
+        const int left = int(Qt::AlignLeft | Qt::AlignTop);
+        const int right = int(Qt::AlignRight | Qt::AlignTop);
+        const int centre = int(Qt::AlignHCenter | Qt::AlignTop);
+        const int gothic = int(Face::Gothic);
+        const int mincho = int(Face::Mincho);
+        QTest::newRow("lblMSG") << "lblMSG" << QRect(0, 3, 259, 34) << "ゲームクリア！" << gothic << 18.0 << centre;
+        QTest::newRow("Label6") << "Label6" << QRect(6, 45, 121, 22) << "スコア" << gothic << 12.0 << left;
+        QTest::newRow("lblScore(0)") << "lblScore0" << QRect(144, 45, 113, 25) << "865" << mincho << 15.6 << right;
+        QTest::newRow("Label1") << "Label1" << QRect(6, 0, 121, 22) << "クリアボーナス" << gothic << 12.0 << left;
+        QTest::newRow("lblScore(1)") << "lblScore1" << QRect(144, 0, 113, 25) << "2000" << mincho << 15.6 << right;
+        QTest::newRow("Label2") << "Label2" << QRect(6, 30, 121, 22) << "残ったダイス計" << gothic << 12.0 << left;
+        QTest::newRow("lblScore(2)") << "lblScore2" << QRect(144, 30, 113, 25) << "18" << mincho << 15.6 << right;
+        const QString total = QString::fromUtf16(u"合\u3000\u3000\u3000\u3000計"); // four ideographic spaces
+        QTest::newRow("Label4") << "Label4" << QRect(6, 69, 121, 22) << total << gothic << 12.0 << left;
+        QTest::newRow("lblScore(3)") << "lblScore3" << QRect(144, 66, 113, 25) << "0" << mincho << 15.6 << right;
+        QTest::newRow("cmdEND") << "cmdEND" << QRect(168, 174, 89, 27) << "終了" << gothic << 11.4 << 0;
+    }
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, face);
+        QFETCH(double, points);
+        QFETCH(int, align);
+
+        Fixture f;
+        f.s.Score = 865;
+        f.s.Level = 1;
+        f.s.Bins = filled(1);
+        auto w = f.open(true);
+        const QHash<QString, QWidget *> controls{
+            {"lblMSG", w->lblMSG()},       {"Label6", w->Label6()},       {"lblScore0", w->lblScore(0)},
+            {"Label1", w->Label1()},       {"lblScore1", w->lblScore(1)}, {"Label2", w->Label2()},
+            {"lblScore2", w->lblScore(2)}, {"Label4", w->Label4()},       {"lblScore3", w->lblScore(3)},
+            {"cmdEND", w->cmdEND()}};
+        QWidget *c = controls.value(name);
+        QVERIFY(c);
+        QCOMPARE(c->geometry(), geometry);
+        QCOMPARE(c->font().families().constFirst(),
+                 face == int(Face::Gothic) ? QStringLiteral("ＭＳ Ｐゴシック") : QStringLiteral("ＭＳ Ｐ明朝"));
+        QCOMPARE(c->font().pixelSize(), PixelsForPoints(points));
+        QVERIFY(c->font().bold());
+        if (auto *label = qobject_cast<QLabel *>(c)) {
+            QCOMPARE(label->text(), text);
+            QCOMPARE(int(label->alignment()), align);
+        } else {
+            QCOMPARE(static_cast<QPushButton *>(c)->text(), text);
+            QCOMPARE(c->palette().color(QPalette::Button), QColor(0, 192, 0));
+        }
+    }
+
+    // The four figures look alike: a border in the window-text colour that stays so when a figure turns
+    // blue, the system's face colour behind, orange digits wholly inside the border.
+    void figureLook()
+    {
+        Fixture f;
+        f.s.Score = 865;
+        f.s.Bins = filled(6);
+        auto w = f.open(true);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        tick(*w, 1);
+        const QColor edge = QGuiApplication::palette().color(QPalette::WindowText);
+        const QColor face = QGuiApplication::palette().color(QPalette::Button);
+        for (int i = 0; i < 4; ++i) {
+            QLabel *label = w->lblScore(i);
+            QCOMPARE(label->parentWidget(), i == 0 ? static_cast<QWidget *>(w.get()) : w->picScore());
+            QCOMPARE(figureColour(label), i == 0 ? Blue : Orange);
+            const QImage img = label->grab().toImage();
+            for (const QPoint corner : {QPoint(0, 0), QPoint(112, 0), QPoint(0, 24), QPoint(112, 24)})
+                QCOMPARE(img.pixelColor(corner), edge);
+            QCOMPARE(img.pixelColor(2, 12), face);
+            // The digits: somewhere in the label, never in its last inner row.
+            int inked = 0;
+            for (int y = 1; y < 24; ++y)
+                for (int x = 1; x < 112; ++x)
+                    if (qGray(img.pixel(x, y)) < 160) {
+                        ++inked;
+                        QVERIFY2(y < 23, qPrintable(QStringLiteral("lblScore(%1) row %2").arg(i).arg(y)));
+                    }
+            QVERIFY(inked > 0);
+        }
+    }
+
+    // The window itself, the panel, and the etched rule above the total.
+    void window()
+    {
+        Fixture f;
+        auto w = f.open(true);
+        QCOMPARE(w->windowTitle(), QStringLiteral("ゲーム終了"));
+        QCOMPARE(w->size(), QSize(261, 206));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(!(w->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint
+                                      | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(w->palette().color(QPalette::Window), QColor(192, 255, 192));
+        QCOMPARE(w->picScore()->geometry(), QRect(0, 72, 262, 100));
+        QCOMPARE(w->tmrScore().interval(), 900);
+        QCOMPARE(w->tmrScore().timerType(), Qt::PreciseTimer);
+
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 1);
+
+        const QImage panel = w->picScore()->grab().toImage();
+        const QColor dark = QGuiApplication::palette().color(QPalette::WindowText);
+        const QColor green(192, 255, 192);
+        QCOMPARE(panel.pixelColor(0, 59), green); // Line1 starts at x 3
+        QCOMPARE(panel.pixelColor(3, 59), dark);
+        QCOMPARE(panel.pixelColor(254, 59), dark);
+        QCOMPARE(panel.pixelColor(0, 60), QColor(Qt::white)); // Line2 over Line1
+        QCOMPARE(panel.pixelColor(254, 60), QColor(Qt::white));
+        QCOMPARE(panel.pixelColor(100, 61), green);
+        QCOMPARE(panel.pixelColor(258, 60), green);
+    }
+
+    // Load after a clear: the score, the level's bonus, the pips left, a zero total, and the timer on.
+    void clearLoad_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("bonus");
+        QTest::newRow("beginner") << 0 << "1000";
+        QTest::newRow("intermediate") << 1 << "2000";
+        QTest::newRow("advanced") << 2 << "3000";
+    }
+    void clearLoad()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, bonus);
+        Fixture f;
+        f.s.Score = 4321;
+        f.s.Level = int16_t(level);
+        f.s.Bins = filled(2);
+        auto w = f.open(true);
+        QCOMPARE(w->lblMSG()->text(), QStringLiteral("ゲームクリア！"));
+        QCOMPARE(figures(*w), (QStringList{"4321", bonus, "36", "0"}));
+        QVERIFY(w->picScore()->isVisibleTo(w.get()));
+        QVERIFY(w->tmrScore().isActive());
+        QCOMPARE(w->TallyStep(), int16_t(0));
+    }
+
+    // The pips left count rows 1..3 of every lane; row 0 is no place of a die.
+    void pipsLeft_data()
+    {
+        QTest::addColumn<Bins>("bins");
+        QTest::addColumn<int>("pips");
+        QTest::newRow("empty bins") << Bins{} << 0;
+        QTest::newRow("all sixes") << filled(6) << 108;
+        Bins some{};
+        some[0] = {0, 1, 0, 0};
+        some[2] = {0, 3, 4, 0};
+        some[5] = {0, 6, 5, 2};
+        QTest::newRow("some dice") << some << 21;
+        Bins rowZero{};
+        rowZero[1] = {6, 0, 0, 0};
+        rowZero[4] = {5, 0, 0, 3};
+        QTest::newRow("row 0 not counted") << rowZero << 3;
+    }
+    void pipsLeft()
+    {
+        QFETCH(Bins, bins);
+        QFETCH(int, pips);
+        Fixture f;
+        f.s.Score = 500;
+        f.s.Bins = bins;
+        auto w = f.open(true);
+        QCOMPARE(w->PipsLeft(), pips);
+        QCOMPARE(w->lblScore(2)->text(), QString::number(pips));
+        tick(*w, 3);
+        QCOMPARE(w->lblScore(3)->text(), QString::number(500 + 1000 - pips));
+    }
+
+    // Tick by tick: one figure turns blue and drops to "0" as it moves into the total.
+    void tally()
+    {
+        Fixture f;
+        f.s.Score = 865;
+        f.s.Level = 1;
+        Bins bins{};
+        bins[0] = {0, 6, 5, 4};
+        bins[3] = {0, 6, 0, 0};
+        f.s.Bins = bins;
+        auto w = f.open(true);
+
+        const QList<QStringList> after{
+            {"0", "2000", "21", "865"}, {"0", "0", "21", "2865"}, {"0", "0", "0", "2844"}};
+        for (int step = 0; step < 3; ++step) {
+            tick(*w, 1);
+            QCOMPARE(figures(*w), after[step]);
+            QCOMPARE(w->TallyStep(), int16_t(step + 1));
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(figureColour(w->lblScore(i)), i <= step && i < 3 ? Blue : Orange);
+            QCOMPARE(w->tmrScore().isActive(), step < 2);
+        }
+        QCOMPARE(f.s.Score, 865);
+        QCOMPARE(f.s.Level, int16_t(1));
+    }
+
+    // "終了" at once, after one tick, or after the tally: the window closes with the total as it stands.
+    void endAnyTime_data()
+    {
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("before the first tick") << 0 << "0";
+        QTest::newRow("before the third tick") << 2 << "3865";
+        QTest::newRow("after the tally") << 3 << "3844";
+    }
+    void endAnyTime()
+    {
+        QFETCH(int, ticks);
+        QFETCH(QString, total);
+        Fixture f;
+        f.s.Score = 865;
+        f.s.Level = 2;
+        f.s.Bins[1] = {0, 6, 6, 6};
+        f.s.Bins[2] = {0, 3, 0, 0};
+        auto w = f.open(true);
+        tick(*w, ticks);
+        QTimer::singleShot(0, w.get(), [&] { w->cmdEND()->click(); });
+        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->tmrScore().isActive());
+        QCOMPARE(w->lblScore(3)->text(), total);
+        QCOMPARE(f.s.Score, 865);
+        QCOMPARE(f.s.HiScore[2], 1000000);
+    }
+
+    // Only "終了" ends the window: Escape leaves it open.
+    void escapeDoesNotClose()
+    {
+        Fixture f;
+        auto w = f.open(true);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        w->close();
+        QVERIFY(w->isVisible());
+    }
+
+    // A second clear in the same run loads afresh and shows only its own pips.
+    void twoClears()
+    {
+        Fixture f;
+        f.s.Score = 300;
+        f.s.Bins = filled(3);
+        {
+            auto first = f.open(true);
+            QCOMPARE(first->lblScore(2)->text(), QStringLiteral("54"));
+            tick(*first, 3);
+            QTimer::singleShot(0, first.get(), [&] { first->cmdEND()->click(); });
+            first->exec();
+        }
+        f.s.Score = 700;
+        f.s.Bins = Bins{};
+        f.s.Bins[4] = {0, 2, 1, 0};
+        auto second = f.open(true);
+        QCOMPARE(figures(*second), (QStringList{"700", "1000", "3", "0"}));
+        QCOMPARE(second->PipsLeft(), 3);
+        QCOMPARE(second->TallyStep(), int16_t(0));
+        QVERIFY(second->tmrScore().isActive());
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(figureColour(second->lblScore(i)), Orange);
+        tick(*second, 3);
+        QCOMPARE(second->lblScore(3)->text(), QStringLiteral("1697"));
+    }
+
+    // After a game over only the score shows; no tally runs, nothing changes until "終了".
+    void gameOver()
+    {
+        Fixture f;
+        f.s.Score = 95;
+        f.s.Bins = filled(4);
+        auto w = f.open(false);
+        QCOMPARE(w->lblMSG()->text(), QStringLiteral("ゲームオーバー"));
+        QCOMPARE(w->lblScore(0)->text(), QStringLiteral("95"));
+        QVERIFY(!w->picScore()->isVisibleTo(w.get()));
+        QVERIFY(!w->tmrScore().isActive());
+        QCOMPARE(w->PipsLeft(), 0);
+        QCOMPARE(figureColour(w->lblScore(0)), Orange);
+        QTimer::singleShot(0, w.get(), [&] { w->cmdEND()->click(); });
+        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        QCOMPARE(w->lblScore(0)->text(), QStringLiteral("95"));
+        QCOMPARE(f.s.Score, 95);
+    }
+
+    // A new best (a tie counts) is recorded from Score, not from the tally's total.
+    void newBestRecordsScore()
+    {
+        Fixture f;
+        f.s.Score = 865;
+        f.s.Level = 0;
+        f.s.HiScore = {865, 0, 0};
+        f.s.Bins = filled(1);
+        auto w = f.open(true);
+        tick(*w, 2);
+        QCOMPARE(w->lblScore(3)->text(), QStringLiteral("1865"));
+
+        const auto answer = [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || box == w.get())
+                return;
+            if (auto *field = box->findChild<QLineEdit *>())
+                field->setText(QStringLiteral("太郎"));
+            QMetaObject::invokeMethod(box, "accept");
+        };
+        QTimer::singleShot(0, w.get(), [&] {
+            QTimer::singleShot(0, w.get(), answer);
+            w->cmdEND()->click();
+        });
+        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        QCOMPARE(f.s.HiScore[0], 865);
+        QCOMPARE(f.s.HiDate[0], QStringLiteral("2005-06-15"));
+        QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("hakoron.ini"))));
+    }
+};
+
+QTEST_MAIN(TestResult)
+#include "test_result.moc"
