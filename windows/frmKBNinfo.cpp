@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QVersionNumber>
 
+#include <initializer_list>
+
 namespace {
 
 const QString ProductName = QStringLiteral("ハコロン");
@@ -70,9 +72,8 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     label1_ = MakeLabel(this, QRect(57, 116, 204, 21), HomePageAddress(), link);
     label1_->setCursor(QCursor(QPixmap(QStringLiteral(":/assets/hand.png")), 12, 5));
 
-    for (QWidget *w : {picIcon_, static_cast<QWidget *>(lblVersion_), static_cast<QWidget *>(lblDisclaimer_),
-                       static_cast<QWidget *>(lblDescription_), static_cast<QWidget *>(label2_),
-                       static_cast<QWidget *>(label1_)})
+    for (QWidget *w : std::initializer_list<QWidget *>{picIcon_, lblVersion_, lblDisclaimer_, lblDescription_, label2_,
+                                                       label1_})
         keepClicks(w);
     label1_->installEventFilter(this);
 
