@@ -36,7 +36,7 @@ echo "$deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for need in libqt6widgets6 libqt6multimedia6 libqt6gui6 fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n; do
+for need in libqt6widgets6 libqt6multimedia6 libqt6gui6 fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n xdg-utils; do
     grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "Depends lacks $need"
 done
 
