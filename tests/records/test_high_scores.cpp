@@ -1,0 +1,289 @@
+// The high-score table: loading, recording a best score with its name and date, and the listing.
+#include "HighScores.h"
+#include "Profile.h"
+
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QString &text)
+{
+    QStringEncoder e("windows-31j");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(e.encode(text));
+}
+
+// The name box as a test plays it: writes down what it was asked and gives a set answer.
+struct NameBox {
+    explicit NameBox(const QString &a)
+        : answer(a)
+    {
+    }
+    QString answer;
+    QStringList asked; // prompt, title, offered, for each time it opened
+    AskName ask()
+    {
+        return [this](const QString &prompt, const QString &title, const QString &offered) {
+            asked << prompt << title << offered;
+            return answer;
+        };
+    }
+};
+
+Today fixedDay(QDate d)
+{
+    return [d] { return d; };
+}
+
+const QDate June15(2005, 6, 15);
+
+} // namespace
+
+class TestHighScores : public QObject {
+    Q_OBJECT
+private slots:
+    // The number a stored score begins with, rounded half to even; hand edits give defined values.
+    void scoreFromText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("score");
+        constexpr int Max = std::numeric_limits<int32_t>::max();
+        constexpr int Min = std::numeric_limits<int32_t>::min();
+        QTest::newRow("as stored") << " 865" << 865;
+        QTest::newRow("without the blank") << "865" << 865;
+        QTest::newRow("blanks and a tab first") << "  \t42" << 42;
+        QTest::newRow("text after the number") << "42点" << 42;
+        QTest::newRow("negative") << "-7" << -7;
+        QTest::newRow("plus sign") << "+7" << 7;
+        QTest::newRow("12.5 to even") << "12.5" << 12;
+        QTest::newRow("332.5 to even") << "332.5" << 332;
+        QTest::newRow("357.5 to even") << "357.5" << 358;
+        QTest::newRow("-2.5 to even") << "-2.5" << -2;
+        QTest::newRow("12.51 up") << "12.51" << 13;
+        QTest::newRow("fraction only") << ".5" << 0;
+        QTest::newRow("point at the end") << "5." << 5;
+        QTest::newRow("exponent") << "2.5e2" << 250;
+        QTest::newRow("e without digits ends the number") << "7e" << 7;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("blanks only") << "   " << 0;
+        QTest::newRow("not a number") << "abc" << 0;
+        QTest::newRow("sign alone") << "- 5" << 0;
+        QTest::newRow("full-width digits") << "８６５" << 0;
+        QTest::newRow("hexadecimal") << "&H10" << 0;
+        QTest::newRow("above 32 bits") << "9999999999" << Max;
+        QTest::newRow("just above 32 bits") << "2147483648" << Max;
+        QTest::newRow("largest") << "2147483647" << Max;
+        QTest::newRow("below 32 bits") << "-9999999999" << Min;
+        QTest::newRow("huge exponent") << "1e999" << Max;
+        QTest::newRow("negative huge exponent") << "-1e999" << Min;
+        QTest::newRow("tiny exponent") << "1e-999" << 0;
+    }
+    void scoreFromText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, score);
+        QCOMPARE(::scoreFromText(text), score);
+    }
+
+    // Each level from its own section; what is missing is 0 and "".
+    void loading()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        writeAll(path, QStringLiteral("[上級]\r\nスコア= 3000\r\n名前= 太郎 \r\n日時=2005-06-15\r\n"
+                                      "[初級]\r\nスコア=12.5\r\n日時=昨日\r\n"));
+        HighScoreTable t;
+        LoadHighScores(t, path);
+        QCOMPARE(t.HiScore, (std::array<int32_t, 3>{12, 0, 3000}));
+        QCOMPARE(t.HiName, (std::array<QString, 3>{QString(), QString(), QStringLiteral(" 太郎 ")}));
+        QCOMPARE(t.HiDate, (std::array<QString, 3>{QStringLiteral("昨日"), QString(), QStringLiteral("2005-06-15")}));
+    }
+
+    void loadingWithoutAFile()
+    {
+        QTemporaryDir dir;
+        HighScoreTable t;
+        t.HiScore = {5, 6, 7};
+        LoadHighScores(t, dir.filePath(QStringLiteral("hakoron.ini")));
+        QCOMPARE(t.HiScore, (std::array<int32_t, 3>{0, 0, 0}));
+        QCOMPARE(t.HiName, (std::array<QString, 3>{}));
+        QCOMPARE(t.HiDate, (std::array<QString, 3>{}));
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    // The first record in an empty folder: the box asked as the game asks it, and the four lines.
+    void firstRecordWritesTheExample()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        HighScoreTable t;
+        NameBox box(QStringLiteral("名無しの権兵衛"));
+        RecordHighScore(t, 0, 865, path, box.ask(), fixedDay(June15));
+        QCOMPARE(box.asked, (QStringList{QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"),
+                                         QStringLiteral("名無しの権兵衛")}));
+        QCOMPARE(readAll(path), QByteArray::fromHex("5b8f898b895d0d0a"
+                                                    "8358835283413d203836350d0a"
+                                                    "96bc914f3d96bc96b382b582cc8ca095ba89710d0a"
+                                                    "93fa8e9e3d323030352d30362d31350d0a"));
+        QCOMPARE(t.HiScore[0], 865);
+        QCOMPARE(t.HiName[0], QStringLiteral("名無しの権兵衛"));
+        QCOMPARE(t.HiDate[0], QStringLiteral("2005-06-15"));
+        QCOMPARE(t.HiScore[1], 0);
+    }
+
+    // Trimmed only to tell an empty answer; cut to 10 characters with its spaces.
+    void nameRules_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("12 characters") << "ABCDEFGHIJKL" << "ABCDEFGHIJ";
+        QTest::newRow("exactly 10") << "名無しの権兵衛です。" << "名無しの権兵衛です。";
+        QTest::newRow("two spaces and ten letters") << "  ABCDEFGHIJ" << "  ABCDEFGH";
+        QTest::newRow("spaces around") << " 太郎 " << " 太郎 ";
+        QTest::newRow("spaces only") << "   " << "名無しの権兵衛";
+        QTest::newRow("ideographic spaces only") << "\u3000\u3000" << "名無しの権兵衛";
+        QTest::newRow("cancel") << "" << "名無しの権兵衛";
+        QTest::newRow("a character beyond 16 bits counts one") << "\U0001F600123456789X" << "\U0001F600123456789";
+    }
+    void nameRules()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        HighScoreTable t;
+        NameBox box(answer);
+        RecordHighScore(t, 1, 50, path, box.ask(), fixedDay(June15));
+        QCOMPARE(t.HiName[1], name);
+        QCOMPARE(nameFromAnswer(answer), name);
+        // The file holds what the code page can: here all but the emoji.
+        QCOMPARE(basKBN_API::GetIni(QStringLiteral("中級"), QStringLiteral("名前"), 10, path),
+                 QString(name).replace(QStringLiteral("\U0001F600"), QStringLiteral("?")));
+    }
+
+    // A tie is a new best: the box opens and score, name and today's date replace the old record.
+    void tieIsANewBest()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        writeAll(path, QStringLiteral("[上級]\r\nスコア= 865\r\n名前=古い\r\n日時=2001-01-01\r\n"));
+        HighScoreTable t;
+        LoadHighScores(t, path);
+        NameBox box(QStringLiteral("新しい"));
+        RecordHighScore(t, 2, 865, path, box.ask(), fixedDay(June15));
+        QCOMPARE(box.asked.size(), 3);
+        QCOMPARE(t.HiName[2], QStringLiteral("新しい"));
+        QCOMPARE(t.HiDate[2], QStringLiteral("2005-06-15"));
+        HighScoreTable again;
+        LoadHighScores(again, path);
+        QCOMPARE(again.HiScore[2], 865);
+        QCOMPARE(again.HiName[2], QStringLiteral("新しい"));
+        QCOMPARE(again.HiDate[2], QStringLiteral("2005-06-15"));
+    }
+
+    // Below the best: no box, no write, the record and its date as they were.
+    void belowTheBest()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        writeAll(path, QStringLiteral("[初級]\r\nスコア= 866\r\n名前=古い\r\n日時=2001-01-01\r\n"));
+        const QByteArray before = readAll(path);
+        HighScoreTable t;
+        LoadHighScores(t, path);
+        const HighScoreTable loaded = t;
+        NameBox box(QStringLiteral("新しい"));
+        RecordHighScore(t, 0, 865, path, box.ask(), fixedDay(June15));
+        QVERIFY(box.asked.isEmpty());
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(t.HiScore, loaded.HiScore);
+        QCOMPARE(t.HiName, loaded.HiName);
+        QCOMPARE(t.HiDate, loaded.HiDate);
+    }
+
+    // The file and the table each take the clock when they are set.
+    void dateReadAnew()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        HighScoreTable t;
+        NameBox box(QStringLiteral("太郎"));
+        QList<QDate> days{June15, June15.addDays(1)};
+        RecordHighScore(t, 0, 1, path, box.ask(), [&days] { return days.takeFirst(); });
+        QVERIFY(days.isEmpty());
+        QCOMPARE(basKBN_API::GetIni(QStringLiteral("初級"), QStringLiteral("日時"), 10, path), QStringLiteral("2005-06-15"));
+        QCOMPARE(t.HiDate[0], QStringLiteral("2005-06-16"));
+    }
+
+    // A file that cannot be written: no message, and the record stands for the run.
+    void unwritableFileKeepsTheRecordInMemory()
+    {
+        QTemporaryDir dir;
+        const QString notAFolder = dir.filePath(QStringLiteral("plain"));
+        QFile f(notAFolder);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        HighScoreTable t;
+        NameBox box(QStringLiteral("太郎"));
+        RecordHighScore(t, 0, 100, notAFolder + QStringLiteral("/hakoron.ini"), box.ask(), fixedDay(June15));
+        QCOMPARE(t.HiScore[0], 100);
+        QCOMPARE(t.HiName[0], QStringLiteral("太郎"));
+        QCOMPARE(t.HiDate[0], QStringLiteral("2005-06-15"));
+        QVERIFY(QFileInfo(notAFolder).isFile());
+    }
+
+    // A record with spaces round its name survives a restart, and lists its date.
+    void recordSurvivesARestart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        HighScoreTable t;
+        NameBox box(QStringLiteral(" 太郎 "));
+        RecordHighScore(t, 1, 865, path, box.ask(), fixedDay(June15));
+        HighScoreTable restarted;
+        LoadHighScores(restarted, path);
+        QCOMPARE(HighScoreListing(restarted), HighScoreListing(t));
+    }
+
+    void listing_data()
+    {
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("text");
+        const QString rest = QStringLiteral("中級：\r\n　 0点\r\n　\r\n　\r\n"
+                                            "上級：\r\n　 0点\r\n　\r\n　\r\n");
+        QTest::newRow("no records") << 0 << "" << ""
+                                    << "初級：\r\n　 0点\r\n　\r\n　\r\n" + rest;
+        QTest::newRow("one record") << 865 << "名無しの権兵衛" << "2005-06-15"
+                                    << "初級：\r\n　名無しの権兵衛 865点\r\n　2005-06-15\r\n　\r\n" + rest;
+        QTest::newRow("date written by hand") << 7 << "x" << "2005/6/5" << "初級：\r\n　x 7点\r\n　2005-06-05\r\n　\r\n" + rest;
+        QTest::newRow("not a date") << 7 << "x" << "昨日" << "初級：\r\n　x 7点\r\n　昨日\r\n　\r\n" + rest;
+        QTest::newRow("no date on the 30th of February") << 7 << "x" << "2005-02-30"
+                                                        << "初級：\r\n　x 7点\r\n　2005-02-30\r\n　\r\n" + rest;
+        QTest::newRow("negative score") << -5 << "x" << "" << "初級：\r\n　x-5点\r\n　\r\n　\r\n" + rest;
+    }
+    void listing()
+    {
+        QFETCH(int, score);
+        QFETCH(QString, name);
+        QFETCH(QString, date);
+        QFETCH(QString, text);
+        HighScoreTable t;
+        t.HiScore[0] = score;
+        t.HiName[0] = name;
+        t.HiDate[0] = date;
+        QCOMPARE(HighScoreListing(t), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHighScores)
+#include "test_high_scores.moc"
