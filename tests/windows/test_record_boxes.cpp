@@ -1,0 +1,212 @@
+// The high-score boxes as the player meets them: the list with its three buttons, and the name box.
+#include "Records.h"
+#include "Startup.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The box's buttons from left to right.
+QList<QPushButton *> buttonsInRow(QWidget *box)
+{
+    QList<QPushButton *> buttons = box->findChildren<QPushButton *>();
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) {
+        return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+    });
+    return buttons;
+}
+
+QStringList captions(const QList<QPushButton *> &buttons)
+{
+    QStringList out;
+    for (QPushButton *b : buttons)
+        out << b->text();
+    return out;
+}
+
+// Armed before the box opens: looks at it once it runs, then answers it.
+void whenBoxOpens(std::function<void(QWidget *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            act(box);
+    });
+}
+
+HighScoreTable oneRecord()
+{
+    HighScoreTable t;
+    t.HiScore[0] = 865;
+    t.HiName[0] = QStringLiteral("名無しの権兵衛");
+    t.HiDate[0] = QStringLiteral("2005-06-15");
+    return t;
+}
+
+} // namespace
+
+class TestRecordBoxes : public QObject {
+    Q_OBJECT
+private slots:
+    // As the program runs: Qt's Japanese translation loaded, Fusion, the Japanese font.
+    void initTestCase() { SetUpApplication(*qApp); }
+
+    // Title, no icon, the listing's twelve lines, and style 6's buttons in their order.
+    void listLooksRight()
+    {
+        QWidget owner;
+        owner.show();
+        QString title, text, owned;
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        QStringList shown;
+        QString focused;
+        whenBoxOpens([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            owned = box->parentWidget() == &owner ? QStringLiteral("owner") : QString();
+            const QList<QPushButton *> row = buttonsInRow(box);
+            shown = captions(row);
+            if (box->defaultButton())
+                focused = box->defaultButton()->text();
+            row.first()->click();
+        });
+        ShowHighScoreList(&owner, oneRecord());
+        QCOMPARE(title, QStringLiteral("ハイスコア"));
+        QCOMPARE(icon, QMessageBox::NoIcon);
+        QCOMPARE(owned, QStringLiteral("owner"));
+        QCOMPARE(text, HighScoreListing(oneRecord()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(text.count(QLatin1Char('\n')), 12);
+        QCOMPARE(shown, (QStringList{QStringLiteral("キャンセル"), QStringLiteral("再試行(&T)"), QStringLiteral("続行(&C)")}));
+        QCOMPARE(focused, QStringLiteral("キャンセル"));
+    }
+
+    // Any of the three buttons, or Escape, just closes the box.
+    void anyButtonCloses_data()
+    {
+        QTest::addColumn<int>("button"); // from the left; -1 for Escape
+        QTest::newRow("キャンセル") << 0;
+        QTest::newRow("再試行") << 1;
+        QTest::newRow("続行") << 2;
+        QTest::newRow("Escape") << -1;
+    }
+    void anyButtonCloses()
+    {
+        QFETCH(int, button);
+        bool answered = false;
+        whenBoxOpens([&](QWidget *box) {
+            answered = true;
+            if (button < 0)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                buttonsInRow(box).at(button)->click();
+        });
+        // A box that stayed open would hang here; the guard closes it and fails the row.
+        QTimer guard;
+        guard.setSingleShot(true);
+        bool stuck = false;
+        connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                stuck = true;
+                box->close();
+            }
+        });
+        guard.start(2000);
+        ShowHighScoreList(nullptr, HighScoreTable{});
+        QVERIFY(answered);
+        QVERIFY(!stuck);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Prompt, title and the offered name in the field, ready to be typed over; OK and キャンセル.
+    void nameBoxLooksRight()
+    {
+        QWidget owner;
+        owner.show();
+        QString title, prompt, field, selected;
+        QStringList shown;
+        bool owned = false;
+        whenBoxOpens([&](QWidget *box) {
+            title = box->windowTitle();
+            owned = box->parentWidget() == &owner;
+            if (auto *label = box->findChild<QLabel *>())
+                prompt = label->text();
+            if (auto *edit = box->findChild<QLineEdit *>()) {
+                field = edit->text();
+                selected = edit->selectedText();
+            }
+            shown = captions(box->findChildren<QPushButton *>());
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        AskNameBox(&owner, QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"),
+                   QStringLiteral("名無しの権兵衛"));
+        QCOMPARE(title, QStringLiteral("ハイスコア"));
+        QCOMPARE(prompt, QStringLiteral("御名前を入力してください"));
+        QCOMPARE(field, QStringLiteral("名無しの権兵衛"));
+        QCOMPARE(selected, QStringLiteral("名無しの権兵衛"));
+        QVERIFY(owned);
+        shown.sort();
+        QCOMPARE(shown, (QStringList{QStringLiteral("OK"), QStringLiteral("キャンセル")}));
+    }
+
+    // OK gives the field as it stands, spaces and all; Cancel and Escape give "".
+    void nameBoxAnswers_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: the offered text left as it is
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("OK on the offered name") << "" << "OK" << "名無しの権兵衛";
+        QTest::newRow("OK on a typed name") << "  太郎 " << "OK" << "  太郎 ";
+        QTest::newRow("Enter") << "花子" << "Enter" << "花子";
+        QTest::newRow("キャンセル") << "太郎" << "キャンセル" << "";
+        QTest::newRow("Escape") << "太郎" << "Escape" << "";
+    }
+    void nameBoxAnswers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, press);
+        QFETCH(QString, answer);
+        whenBoxOpens([&](QWidget *box) {
+            auto *edit = box->findChild<QLineEdit *>();
+            QVERIFY(edit);
+            if (!typed.isEmpty()) // typed over the selected offer, as an input method hands it in
+                QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, typed, Qt::NoModifier);
+            if (press == QLatin1String("Enter"))
+                QTest::keyClick(edit, Qt::Key_Return);
+            else if (press == QLatin1String("Escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                for (QPushButton *b : box->findChildren<QPushButton *>())
+                    if (b->text() == press)
+                        b->click();
+        });
+        QCOMPARE(AskNameBox(nullptr, QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"),
+                            QStringLiteral("名無しの権兵衛")),
+                 answer);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir runtime; // a private runtime folder, before the application looks for one
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    TestRecordBoxes test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_record_boxes.moc"
