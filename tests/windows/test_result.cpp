@@ -334,8 +334,8 @@ private slots:
         QCOMPARE(f.s.HiScore[2], 1000000);
     }
 
-    // Only "終了" ends the window: Escape leaves it open.
-    void escapeDoesNotClose()
+    // Only "終了" ends the window: Escape and a close request leave it open; Enter presses the focused button.
+    void keys()
     {
         Fixture f;
         auto w = f.open(true);
@@ -345,6 +345,9 @@ private slots:
         QVERIFY(w->isVisible());
         w->close();
         QVERIFY(w->isVisible());
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
     }
 
     // A second clear in the same run loads afresh and shows only its own pips.
@@ -393,7 +396,8 @@ private slots:
         QCOMPARE(f.s.Score, 95);
     }
 
-    // A new best (a tie counts) is recorded from Score, not from the tally's total.
+    // A new best (a tie counts) asks for the name over the window while the tally goes on, and is recorded
+    // from Score, not from the tally's total.
     void newBestRecordsScore()
     {
         Fixture f;
@@ -405,10 +409,16 @@ private slots:
         tick(*w, 2);
         QCOMPARE(w->lblScore(3)->text(), QStringLiteral("1865"));
 
+        bool asked = false;
+        bool overWindow = false;
+        bool tallyRunning = false;
         const auto answer = [&] {
             QWidget *box = QApplication::activeModalWidget();
             if (!box || box == w.get())
                 return;
+            asked = true;
+            overWindow = box->parentWidget() == w.get();
+            tallyRunning = w->tmrScore().isActive();
             if (auto *field = box->findChild<QLineEdit *>())
                 field->setText(QStringLiteral("太郎"));
             QMetaObject::invokeMethod(box, "accept");
@@ -418,7 +428,11 @@ private slots:
             w->cmdEND()->click();
         });
         QCOMPARE(w->exec(), int(QDialog::Accepted));
+        QVERIFY(asked);
+        QVERIFY(overWindow);
+        QVERIFY(tallyRunning);
         QCOMPARE(f.s.HiScore[0], 865);
+        QCOMPARE(f.s.HiName[0], QStringLiteral("太郎"));
         QCOMPARE(f.s.HiDate[0], QStringLiteral("2005-06-15"));
         QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("hakoron.ini"))));
     }
