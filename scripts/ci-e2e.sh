@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# ci-e2e.sh [BINDIR]: plays the built program under Xvfb as a person would,
+# with xdotool: the level menu, a beginner game, a die that falls, a rung laid
+# with a click, "始めから" answered with Yes, the menu's "終了", and 終了(&E).
+# The screenshots stay in a temp folder whose path is printed.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bindir=${1:-$top/build/bin}
+[ -x "$bindir/hakoron" ] || { echo "FAIL: no program at $bindir/hakoron (build first)"; exit 1; }
+
+export LC_ALL=C.UTF-8
+tmp=$(mktemp -d /tmp/hakoron-e2e.XXXXXX)
+shots=$tmp/shots
+mkdir -p "$shots" "$tmp/xdg" "$tmp/home"
+chmod 700 "$tmp/xdg"
+# A copy of the program, so its hakoron.ini lands here and not in the build.
+cp -r "$bindir" "$tmp/bin"
+
+xvfb=
+game=
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$tmp/bin" "$tmp/xdg" "$tmp/home"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "screenshots: $shots"
+  exit 1
+}
+
+# A display of our own: Xvfb names a free one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+export DISPLAY=:$(head -n1 "$tmp/display")
+
+# wait_for SECONDS COMMAND...: until the command succeeds.
+wait_for() {
+  local tenths=$(($1 * 10))
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+shown() { [ -n "$(window "$1")" ]; }
+gone() { ! shown "$1"; }
+shot() {
+  import -window root "$shots/$1.png"
+  echo "$shots/$1.png"
+}
+# pixel NAME X Y: "R,G,B" of a screen point of a screenshot.
+pixel() {
+  convert "$shots/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n1 | sed -n 's/.*srgb(\([0-9,]*\)).*/\1/p'
+}
+geometry() { # sets X, Y, WIDTH, HEIGHT of window $1
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+
+Menu=$'^\u3000$'
+Main='^ハコロン$'
+Pink=255,192,255
+Post=200,160,80
+Field=160,255,160
+
+(cd "$tmp/bin" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$tmp/xdg HOME=$tmp/home \
+  XDG_DATA_HOME=$tmp/home/data XDG_CONFIG_HOME=$tmp/home/config exec ./hakoron) >"$tmp/hakoron.log" 2>&1 &
+game=$!
+
+# The level menu comes up on its own, pink.
+wait_for 20 shown "$Menu" || fail "no level menu"
+menu=$(window "$Menu")
+geometry "$menu"
+mx=$X my=$Y
+shot 1-menu
+[ "$(pixel 1-menu $((mx + 5)) $((my + 100)))" = "$Pink" ] || fail "the menu is not pink"
+
+main=$(window "$Main")
+[ -n "$main" ] || fail "no main window"
+geometry "$main"
+[ "$WIDTH" -eq 446 ] || fail "main window is $WIDTH wide"
+# The client area lies under the menu bar; a board point (x, y) is client (10 + x, 10 + y).
+bar=$((HEIGHT - 438))
+cx=$X cy=$((Y + bar))
+bx=$((cx + 10)) by=$((cy + 10))
+
+# "ゲーム(初級)": the first level button, at (36, 57) in the menu, 153 x 33.
+xdotool mousemove --window "$menu" $((36 + 76)) $((57 + 16)) click 1
+wait_for 10 gone "$Menu" || fail "the menu stayed after ゲーム(初級)"
+sleep 0.3
+shot 2-game
+sleep 0.5
+shot 3-falling
+# The field (above the bins) changes only because a die moves.
+field() { convert "$shots/$1.png" -crop "288x318+$bx+$by" +repage "$shots/$1-field.png"; }
+field 2-game
+field 3-falling
+moved=$(compare -metric AE "$shots/2-game-field.png" "$shots/3-falling-field.png" null: 2>&1 || true)
+[ "${moved%% *}" -gt 0 ] 2>/dev/null || fail "nothing moved on the board ($moved)"
+
+# A press at board (61, 101) lays the rung of gap 1, row 20: board x 40..80, y 100..105.
+# Falling dice never reach x 56..64; a die walking this rung would hide it for a moment.
+for p in "56 102" "60 102" "64 102"; do
+  set -- $p
+  [ "$(pixel 3-falling $((bx + $1)) $((by + $2)))" = "$Field" ] || fail "a rung is there before the click"
+done
+xdotool mousemove --window "$main" 71 $((bar + 111)) click 1
+rung=
+for n in 1 2 3 4; do
+  sleep 0.2
+  shot "4-rung-$n"
+  ok=1
+  for p in "41 100" "56 100" "60 102" "64 105" "79 105"; do
+    set -- $p
+    [ "$(pixel "4-rung-$n" $((bx + $1)) $((by + $2)))" = "$Post" ] || ok=
+  done
+  for p in "60 99" "60 106"; do
+    set -- $p
+    [ "$(pixel "4-rung-$n" $((bx + $1)) $((by + $2)))" = "$Field" ] || ok=
+  done
+  [ -n "$ok" ] && rung=1 && break
+done
+[ -n "$rung" ] || fail "no rung in post colour across gap 1 at rows 100..105"
+
+# "始めから" (panel button at (308, 372) in the client, 63 x 34) asks first.
+xdotool mousemove --window "$main" $((308 + 31)) $((bar + 372 + 17)) click 1
+wait_for 10 shown '^確認$' || fail "始めから did not ask"
+shot 5-ask
+ask=$(window '^確認$')
+xdotool windowfocus --sync "$ask"
+xdotool key Return # はい, the default button
+wait_for 10 gone '^確認$' || fail "the question stayed after Yes"
+wait_for 10 shown "$Menu" || fail "Yes did not bring back the level menu"
+menu=$(window "$Menu")
+geometry "$menu"
+shot 6-menu-again
+[ "$(pixel 6-menu-again $((X + 5)) $((Y + 100)))" = "$Pink" ] || fail "the menu that came back is not pink"
+
+# The menu's "終了" (at (213, 155), 98 x 33) closes it and leaves the program running.
+xdotool mousemove --window "$menu" $((213 + 49)) $((155 + 16)) click 1
+wait_for 10 gone "$Menu" || fail "終了 did not close the menu"
+kill -0 "$game" 2>/dev/null || fail "the menu's 終了 ended the program"
+shot 7-menu-closed
+
+# ｹﾞ-ﾑ(&G), then 終了(&E), from the keyboard.
+xdotool windowfocus --sync "$main"
+xdotool key alt+g
+sleep 0.5
+shot 8-game-menu
+xdotool key e
+ended=
+for _ in $(seq 150); do
+  kill -0 "$game" 2>/dev/null || { ended=1; break; }
+  sleep 0.1
+done
+[ -n "$ended" ] || fail "終了(&E) did not end the program"
+status=0
+wait "$game" || status=$?
+game=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+echo "e2e: menu, beginner game, falling die, rung, restart, 終了 and 終了(&E) all as expected"
+echo "screenshots: $shots"
