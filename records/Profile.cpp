@@ -19,6 +19,8 @@ enum class Code { Cp932, Utf8 };
 
 Code codeOf(QByteArrayView content) { return content.startsWith(Utf8Bom) ? Code::Utf8 : Code::Cp932; }
 
+bool isLeadByte(uchar c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
 // Linux input methods type these in their JIS form; code page 932 holds the look-alike.
 char16_t cp932Twin(char16_t c)
 {
@@ -64,19 +66,22 @@ QByteArray encode(QStringView text, Code code)
     QByteArray bytes = encoder.encode(t);
     if (!encoder.hasError())
         return bytes;
-    // The encoder marks a character it lacks with FC FC; go one by one so each becomes "?".
-    bytes.clear();
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i].isHighSurrogate()) { // paired by now, and the code page has nothing beyond 16 bits
+    // A character the code page lacks comes out as the pair FC FC, which is no character of it.
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar c = uchar(bytes[i]);
+        if (!isLeadByte(c) || i + 1 == bytes.size()) {
+            out += char(c);
+        } else if (c == 0xFC && uchar(bytes[i + 1]) == 0xFC) {
+            out += '?';
             ++i;
-            bytes += '?';
-            continue;
+        } else {
+            out += bytes.sliced(i, 2);
+            ++i;
         }
-        QStringEncoder one(CodePageName, QStringEncoder::Flag::Stateless);
-        const QByteArray b = one.encode(t.sliced(i, 1));
-        bytes += one.hasError() || b.isEmpty() ? QByteArray("?") : b;
     }
-    return bytes;
+    return out;
 }
 
 QString decode(QByteArrayView bytes, Code code)
@@ -101,7 +106,6 @@ QByteArrayView trimmed(QByteArrayView b)
     return b.sliced(from, to - from);
 }
 
-bool isLeadByte(uchar c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool isTrailByte(uchar c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 // The first "]" that is not the second byte of a Japanese character, or the end.
