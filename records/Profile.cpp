@@ -132,13 +132,15 @@ bool nextLine(QByteArrayView c, qsizetype &pos, Line &line)
 {
     if (pos >= c.size())
         return false;
+    const char *d = c.data();
+    const qsizetype n = c.size();
     qsizetype i = pos;
-    while (i < c.size() && c[i] != '\r' && c[i] != '\n')
+    while (i < n && d[i] != '\r' && d[i] != '\n')
         ++i;
     line.begin = pos;
     line.end = i;
-    if (i < c.size())
-        i += (c[i] == '\r' && i + 1 < c.size() && c[i + 1] == '\n') ? 2 : 1;
+    if (i < n)
+        i += (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n') ? 2 : 1;
     line.next = pos = i;
     return true;
 }
@@ -231,7 +233,7 @@ bool readWhole(const QString &file, QByteArray &content)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    content = f.read(MaxProfileSize + 1);
+    content = f.readAll(); // a regular file of a size checked above
     return content.size() <= MaxProfileSize && f.error() == QFileDevice::NoError;
 }
 
