@@ -219,7 +219,8 @@ private slots:
         QList<QDate> days{June15, June15.addDays(1)};
         RecordHighScore(t, 0, 1, path, box.ask(), [&days] { return days.takeFirst(); });
         QVERIFY(days.isEmpty());
-        QCOMPARE(basKBN_API::GetIni(QStringLiteral("初級"), QStringLiteral("日時"), 10, path), QStringLiteral("2005-06-15"));
+        QCOMPARE(basKBN_API::GetIni(QStringLiteral("初級"), QStringLiteral("日時"), 10, path),
+                 QStringLiteral("2005-06-15"));
         QCOMPARE(t.HiDate[0], QStringLiteral("2005-06-16"));
     }
 
@@ -265,7 +266,8 @@ private slots:
                                     << "初級：\r\n　 0点\r\n　\r\n　\r\n" + rest;
         QTest::newRow("one record") << 865 << "名無しの権兵衛" << "2005-06-15"
                                     << "初級：\r\n　名無しの権兵衛 865点\r\n　2005-06-15\r\n　\r\n" + rest;
-        QTest::newRow("date written by hand") << 7 << "x" << "2005/6/5" << "初級：\r\n　x 7点\r\n　2005-06-05\r\n　\r\n" + rest;
+        QTest::newRow("date written by hand") << 7 << "x" << "2005/6/5"
+                                              << "初級：\r\n　x 7点\r\n　2005-06-05\r\n　\r\n" + rest;
         QTest::newRow("not a date") << 7 << "x" << "昨日" << "初級：\r\n　x 7点\r\n　昨日\r\n　\r\n" + rest;
         QTest::newRow("no date on the 30th of February") << 7 << "x" << "2005-02-30"
                                                         << "初級：\r\n　x 7点\r\n　2005-02-30\r\n　\r\n" + rest;
