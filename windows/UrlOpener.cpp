@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -27,6 +28,11 @@ DesktopOpener::DesktopOpener(QString program, std::chrono::milliseconds verdictW
 // - exit 1 to 4 (syntax, file not found, no tool, action failed) lie in the
 //   shell's failure range and pass as they are; any other exit or a crash: 4;
 // - the wait itself going wrong, or an exception: an error.
+int DesktopOpener::running() const
+{
+    return int(std::count_if(running_.begin(), running_.end(), [](const QPointer<QProcess> &p) { return !p.isNull(); }));
+}
+
 OpenResult DesktopOpener::open(const QString &url)
 {
     try {
@@ -51,6 +57,8 @@ OpenResult DesktopOpener::open(const QString &url)
             // Deleting it would kill the browser; it goes when it ends.
             QProcess *running = process.release();
             QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+            std::erase_if(running_, [](const QPointer<QProcess> &p) { return p.isNull(); });
+            running_.emplace_back(running);
             return {Opened, false};
         }
         const int status = process->exitCode();

@@ -1,9 +1,12 @@
 // Opens a web address with the desktop's handler.
 #pragma once
 
+#include <QPointer>
+#include <QProcess>
 #include <QString>
 
 #include <chrono>
+#include <vector>
 
 // What an attempt to open came to, in the shell's terms: a code above 32 is
 // success, 0 is out of memory or resources, any other code is a failure;
@@ -27,10 +30,14 @@ public:
     explicit DesktopOpener(QString program = QStringLiteral("xdg-open"),
                            std::chrono::milliseconds verdictWait = std::chrono::milliseconds(2000));
     OpenResult open(const QString &url) override;
+    // Handlers started here that have not ended yet.
+    int running() const;
 
     static constexpr int Opened = 33;
 
 private:
     QString program_;
     std::chrono::milliseconds verdictWait_;
+    // Never deleted while they run: that would kill the browser they became.
+    std::vector<QPointer<QProcess>> running_;
 };

@@ -401,7 +401,7 @@ private slots:
         QTest::newRow("action failed") << QByteArray("exit 4") << 4;
         QTest::newRow("an exit above 32 still fails") << QByteArray("exit 77") << 4;
         QTest::newRow("killed") << QByteArray("kill -9 $$") << 4;
-        QTest::newRow("still running: a browser") << QByteArray("exec sleep 3") << DesktopOpener::Opened;
+        QTest::newRow("still running: a browser") << QByteArray("exec sleep 1") << DesktopOpener::Opened;
     }
     void desktopOpener()
     {
@@ -414,6 +414,9 @@ private slots:
         const OpenResult r = opener.open(QStringLiteral("https://example.org/"));
         QCOMPARE(r.code, code);
         QVERIFY(!r.error);
+        // One left running is let go only when it ends by itself.
+        QCOMPARE(opener.running(), code == DesktopOpener::Opened && body.startsWith("exec sleep") ? 1 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(opener.running(), 0, 10000);
     }
 
     void desktopOpenerMissing()
