@@ -1,0 +1,114 @@
+// Time from starting a program to a window of it being on screen: mapped,
+// with the given title, and painted (a point of it shows the given colour).
+// Then ends the program. Prints milliseconds; exits 1 on a timeout.
+//
+//   onscreen TITLE X,Y R,G,B PROGRAM [ARGS...]
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+double msSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A window may go away between two requests; that is no reason to stop.
+int ignoreErrors(Display *, XErrorEvent *) { return 0; }
+
+std::string title(Display *d, Window w)
+{
+    static const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+    static const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char *data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(d, w, netName, 0, 256, False, utf8, &type, &format, &n, &after, &data) == Success && data) {
+        out.assign(reinterpret_cast<char *>(data), n);
+        XFree(data);
+    }
+    return out;
+}
+
+bool shows(Display *d, Window w, int x, int y, unsigned rgb)
+{
+    XImage *img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img)
+        return false;
+    const unsigned long p = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+    return (p & 0xffffff) == rgb;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: onscreen TITLE X,Y R,G,B PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    int x = 0, y = 0;
+    unsigned r = 0, g = 0, b = 0;
+    std::sscanf(argv[2], "%d,%d", &x, &y);
+    std::sscanf(argv[3], "%u,%u,%u", &r, &g, &b);
+    const unsigned rgb = r << 16 | g << 8 | b;
+
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "onscreen: no display\n");
+        return 2;
+    }
+    XSetErrorHandler(ignoreErrors);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, False);
+
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[4], argv + 4);
+        _exit(127);
+    }
+
+    std::vector<Window> mapped;
+    Window target = 0;
+    int status = 1;
+    while (msSince(t0) < 30000) {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == MapNotify)
+                mapped.push_back(e.xmap.window);
+        }
+        if (!target)
+            for (Window w : mapped)
+                if (title(d, w) == argv[1])
+                    target = w;
+        if (target && shows(d, target, x, y, rgb)) {
+            std::printf("%.1f\n", msSince(t0));
+            status = 0;
+            break;
+        }
+        if (waitpid(child, nullptr, WNOHANG) == child) {
+            std::fprintf(stderr, "onscreen: the program ended first\n");
+            return 1;
+        }
+        usleep(500);
+    }
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    XCloseDisplay(d);
+    return status;
+}
