@@ -48,7 +48,7 @@ wait_for() {
   done
   return 1
 }
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
 shown() { [ -n "$(window "$1")" ]; }
 gone() { ! shown "$1"; }
 shot() {
