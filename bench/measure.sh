@@ -72,19 +72,22 @@ menuwin=$(window $'^\u3000$')
 xdotool mousemove --window "$menuwin" 112 73 click 1 # ゲーム(初級)
 sleep 1
 c0=$(ticks "$game") x0=$(ticks "$xvfb")
-for t in /proc/"$game"/task/*; do echo "$(cat "$t/comm") $(awk '{print $14 + $15}' "$t/stat")"; done >"$tmp/threads0" 2>/dev/null || true
+threads() { for t in /proc/"$1"/task/*; do echo "$(cat "$t/comm") $(awk '{print $14 + $15}' "$t/stat")"; done; }
+threads "$game" >"$tmp/threads0"
 sleep 20
 c1=$(ticks "$game") x1=$(ticks "$xvfb")
 ended=$(window '^ゲーム終了$')
-for t in /proc/"$game"/task/*; do echo "$(cat "$t/comm") $(awk '{print $14 + $15}' "$t/stat")"; done >"$tmp/threads1"
+threads "$game" >"$tmp/threads1"
 game_hwm=$(hwm "$game")
 kill "$game"
 wait "$game" 2>/dev/null || true
 [ -z "$ended" ] || echo "(the game ended within the 20 s: its result window was up at the end)"
 awk -v c="$((c1 - c0))" -v x="$((x1 - x0))" -v hz="$hz" 'BEGIN {
-  printf "CPU %.2f %% of one core (goal <= 2 %%); the X server drawing it: %.2f %%\n", 100 * c / hz / 20, 100 * x / hz / 20 }'
+  printf "CPU %.2f %% of one core (goal <= 2 %%); ", 100 * c / hz / 20
+  printf "the X server drawing it: %.2f %%\n", 100 * x / hz / 20 }'
 echo "by thread, ms over the 20 s:"
-awk -v hz="$hz" 'NR == FNR {a[$1] += $2; next} {b[$1] += $2} END {for (k in b) printf "  %-16s %d\n", k, (b[k] - a[k]) * 1000 / hz}' \
+awk -v hz="$hz" 'NR == FNR {a[$1] += $2; next} {b[$1] += $2}
+  END {for (k in b) printf "  %-16s %d\n", k, (b[k] - a[k]) * 1000 / hz}' \
   "$tmp/threads0" "$tmp/threads1" | sort -k2 -n -r
 
 (cd "$tmp/bin" && exec ./bare_window) >/dev/null 2>&1 &

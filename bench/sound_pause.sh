@@ -74,5 +74,6 @@ cut -f1 "$tmp/table" | uniq | while read -r key; do
   lasts=$(awk -F'\t' -v k="$key" '$1 == k {print $3}' "$tmp/table" | sort -n | tr '\n' ' ')
   median() { echo "$1" | tr ' ' '\n' | sed '/^$/d' | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
   first=$(median "$firsts") last=$(median "$lasts")
-  printf "%-30s first %5s  last %5s  heard %4s ms   (every first: %s)\n" "$key" "$first" "$last" $((last - first)) "$firsts"
+  printf "%-30s first %5s  last %5s  heard %4s ms   (every first: %s)\n" \
+    "$key" "$first" "$last" $((last - first)) "$firsts"
 done
