@@ -160,8 +160,10 @@ QByteArray wave(int level)
     const double seconds = 0.18 + 0.06 * level;
     const int n = int(rate * seconds);
     const double base = 523.25 * std::pow(2.0, (level - 1) * 4 / 12.0); // C5, E5, G#5
-    QByteArray pcm;
-    pcm.resize(n * 2);
+    // Silence after the tone: Qt's player stops once it has handed over the
+    // last data, about a tenth of a second before the device has played it.
+    const int tail = rate / 5;
+    QByteArray pcm(2 * (n + tail), '\0');
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / rate;
         const double attack = std::min(1.0, t / 0.005);
