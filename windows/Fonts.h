@@ -15,5 +15,5 @@ struct FontSpec {
     bool underline = false;
 };
 
-QFont JapaneseFont(const FontSpec &spec);
+QFont JapaneseFont(const FontSpec &want);
 int PixelsForPoints(double points);
