@@ -36,6 +36,9 @@ void InitForm(GameState &s, GameHost &host)
         s.kDise[i] = Sprite{};
         s.Dice[i].Active = False;
     }
+    // Sprite 0 stays loaded, but a die of the last game must not lie frozen
+    // over the fresh board; the next game's start shows it again.
+    s.kDise[0].Visible = false;
     s.picAMD.fill(Qt::white);
 
     const int c = Int(double(BoardWidth - s.LaneWidth) / s.LaneWidth);

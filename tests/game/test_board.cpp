@@ -79,7 +79,8 @@ private slots:
 
         QCOMPARE(f.s.RowCount, 63);
         QCOMPARE(f.rungs(), 0);
-        QVERIFY(f.s.kDise[0].Loaded); // the permanent sprite stays
+        QVERIFY(f.s.kDise[0].Loaded); // the permanent sprite stays, hidden
+        QVERIFY(!f.s.kDise[0].Visible);
         QCOMPARE(f.s.Dice[0].Active, True);
         for (int i = 1; i <= 3; ++i) {
             QVERIFY(!f.s.kDise[i].Loaded);
