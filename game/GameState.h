@@ -49,20 +49,13 @@ struct PopUp {
 // Gaps 0..6 by rows 0..RowCount; created afresh by every board reset.
 class Grid {
 public:
-    void reset(int rows)
-    {
-        rows_ = rows;
-        cells_.assign(7 * (rows + 1), 0);
-    }
+    void reset(int rows) { cells_.assign(7 * (rows + 1), 0); }
     int32_t &operator()(int gap, int row) { return cells_[index(gap, row)]; }
     int32_t operator()(int gap, int row) const { return cells_[index(gap, row)]; }
-    int rows() const { return rows_; }
-    bool empty() const { return cells_.empty(); }
 
 private:
     size_t index(int gap, int row) const { return size_t(row) * 7 + size_t(gap); }
     std::vector<int32_t> cells_;
-    int rows_ = -1;
 };
 
 inline constexpr int DiceRecords = 102;

@@ -50,7 +50,6 @@ void BoardView::paintEvent(QPaintEvent *e)
         const QRect r = spriteRect(i);
         if (!r.isEmpty() && r.intersects(clip))
             p.drawImage(QPoint(Edge + CInt(s_.kDise[i].Left), Edge + CInt(s_.kDise[i].Top)), s_.kDise[i].Picture);
-        shown_[i] = r;
     }
 }
 

@@ -56,7 +56,7 @@ public:
     RandomSource *realRandom = nullptr; // in place of rng when set
     FixedClock clk;
     // Run at a yield point or in a pause, as pending events would.
-    std::function<void()> onYield, onSleep, onResult;
+    std::function<void()> onYield, onSleep;
 
     void refresh(Surface what) override
     {
@@ -92,8 +92,6 @@ public:
     {
         headlines << headline;
         log << QStringLiteral("result %1 %2").arg(headline).arg(showTally ? "tally" : "no tally");
-        if (onResult)
-            onResult();
     }
     void openLevelMenu() override
     {
