@@ -61,12 +61,12 @@ void landThreeLevelMerge(benchmark::State &state)
     InitForm(s, host);
     for (auto _ : state) {
         s.Bins[2] = {0, 1, 2, 3};
-        s.kDise[0].Visible = true;
+        s.Screen.kDise[0].Visible = true;
         LandDice(s, host, 2, 1, 0);
         benchmark::DoNotOptimize(s.Score);
         if (s.LandedCount > 10000) { // the counters' captions stay short
             s.LandedCount = 0;
-            s.lbldeld.fill(QStringLiteral("0"));
+            s.Screen.lbldeld.fill(QStringLiteral("0"));
         }
     }
 }

@@ -55,8 +55,9 @@ public:
         , landingsPerGame_(landingsPerGame)
     {
         clock_.start();
-        w.tmrAMD().installEventFilter(this);
-        connect(&w.tmrAMD(), &QTimer::timeout, this, [this] { after(); });
+        auto *tmrAMD = w.findChild<QTimer *>(QStringLiteral("tmrAMD"));
+        tmrAMD->installEventFilter(this);
+        connect(tmrAMD, &QTimer::timeout, this, [this] { after(); });
         poll_.setInterval(50);
         connect(&poll_, &QTimer::timeout, this, [this] { player(); });
         poll_.start();

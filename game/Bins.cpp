@@ -21,13 +21,13 @@ void squashFrame(QImage &dst, int x, int y, const QImage &sheet, int k)
 
 void raiseCounter(GameState &s, int level, int m)
 {
-    QString &caption = s.lbldeld[6 * (level - 1) + m - 1];
+    QString &caption = s.Screen.lbldeld[6 * (level - 1) + m - 1];
     caption = Num(caption.toLongLong() + 1);
 }
 
 void popUp(GameState &s, GameHost &host, int n, int points)
 {
-    s.lblScr[n].Caption = QLatin1Char('+') + Num(points);
+    s.Screen.lblScr[n].Caption = QLatin1Char('+') + Num(points);
     host.doEvents();
     s.Score += points;
 }
@@ -39,7 +39,7 @@ void SetBin(GameState &s, GameHost &host, int lane, int row, int value)
     if (value == 7)
         value = 0;
     s.Bins[lane][row] = value;
-    Blit(s.picAMD, binX(lane), 25 * row + 295, s.picDice_Kage, DieSize * value, 0, DieSize, DieSize);
+    Blit(s.Screen.picAMD, binX(lane), 25 * row + 295, s.Screen.picDice_Kage, DieSize * value, 0, DieSize, DieSize);
     host.refresh(Surface::Board);
 }
 
@@ -47,11 +47,11 @@ void DrawSquash(GameState &s, int lane, int picture, int f)
 {
     const int x0 = binX(lane);
     if (picture == 1) {
-        squashFrame(s.picAMD, x0, 320, s.picDices, f);
-        squashFrame(s.picAMD, x0, 332, s.picDices, f + 1);
+        squashFrame(s.Screen.picAMD, x0, 320, s.Screen.picDices, f);
+        squashFrame(s.Screen.picAMD, x0, 332, s.Screen.picDices, f + 1);
     } else {
-        squashFrame(s.picAMD, x0, 345, s.picDices, f + 1);
-        squashFrame(s.picAMD, x0, 358, s.picDices, f + 2);
+        squashFrame(s.Screen.picAMD, x0, 345, s.Screen.picDices, f + 1);
+        squashFrame(s.Screen.picAMD, x0, 358, s.Screen.picDices, f + 2);
     }
 }
 
@@ -59,8 +59,8 @@ void LandDice(GameState &s, GameHost &host, int lane, int f, int i)
 {
     auto &bin = s.Bins[lane];
     s.LandedCount += 1;
-    s.kDise[i].Visible = false;
-    s.kDise[i].Enabled = false;
+    s.Screen.kDise[i].Visible = false;
+    s.Screen.kDise[i].Enabled = false;
     host.refresh(Surface::Sprites);
 
     const int r1 = bin[1];
@@ -86,7 +86,7 @@ void LandDice(GameState &s, GameHost &host, int lane, int f, int i)
     // The chain runs level by level; each step reads the bins afresh.
     auto merge = [&] {
         host.playSound(1);
-        for (PopUp &label : s.lblScr) {
+        for (PopUp &label : s.Screen.lblScr) {
             label.Left = lane * s.LaneWidth;
             label.Visible = true;
         }
@@ -145,9 +145,9 @@ void LandDice(GameState &s, GameHost &host, int lane, int f, int i)
     };
     merge();
 
-    for (PopUp &label : s.lblScr)
+    for (PopUp &label : s.Screen.lblScr)
         label.Visible = false;
-    for (PopUp &label : s.lblScr)
+    for (PopUp &label : s.Screen.lblScr)
         label.Caption.clear();
     host.refresh(Surface::PopUps);
 }

@@ -32,29 +32,30 @@ void Blit(QImage &dst, int dx, int dy, const QImage &src, int sx, int sy, int w,
 void InitForm(GameState &s, GameHost &host)
 {
     Q_UNUSED(host);
+    ScreenState &screen = s.Screen;
     for (int i = 1; i <= s.CurDice; ++i) {
-        s.kDise[i] = Sprite{};
+        screen.kDise[i] = Sprite{};
         s.Dice[i].Active = False;
     }
     // Sprite 0 stays loaded, but a die of the last game must not lie frozen
     // over the fresh board; the next game's start shows it again.
-    s.kDise[0].Visible = false;
-    s.picAMD.fill(Qt::white);
+    screen.kDise[0].Visible = false;
+    screen.picAMD.fill(Qt::white);
 
     const int c = Int(double(BoardWidth - s.LaneWidth) / s.LaneWidth);
-    FillBox(s.picAMD, s.LaneWidth, 30, c * s.LaneWidth, 320, FieldColour);
+    FillBox(screen.picAMD, s.LaneWidth, FieldTop, c * s.LaneWidth, FieldBottom, FieldColour);
     for (int k = 1; k <= 6; ++k)
-        FillBox(s.picAMD, k * s.LaneWidth - 2, 30, k * s.LaneWidth + 2, 320, PostColour);
+        FillBox(screen.picAMD, k * s.LaneWidth - 2, FieldTop, k * s.LaneWidth + 2, FieldBottom, PostColour);
 
-    s.RowCount = Int(317.0 / s.StepSize);
+    s.RowCount = Int(double(GridFoot) / s.StepSize);
     s.RungGrid.reset(s.RowCount);
     for (auto &lane : s.Bins)
         lane.fill(0);
-    s.lbldeld.fill(QStringLiteral("0"));
+    screen.lbldeld.fill(QStringLiteral("0"));
     s.CurDice = 0;
     s.LandedCount = 0;
-    s.lblDices = QStringLiteral("1");
-    s.lblDiceMax = QStringLiteral("0");
+    screen.lblDices = QStringLiteral("1");
+    screen.lblDiceMax = QStringLiteral("0");
     s.Score = 0;
 }
 
@@ -74,17 +75,17 @@ void BoardMouseDown(GameState &s, GameHost &host, int button, int shift, float X
     Q_UNUSED(shift);
     const int sx = Int(double(X) / s.LaneWidth) * s.LaneWidth;
     const int sy = Int(double(Y) / s.StepSize) * s.StepSize;
-    if (!(s.LaneWidth < X && X < 6 * s.LaneWidth && 30 < Y && Y < 315))
+    if (!(s.LaneWidth < X && X < 6 * s.LaneWidth && FieldTop < Y && Y < PressFoot))
         return;
     const int g = sx / s.LaneWidth, r = sy / s.StepSize;
     switch (RungAt(s, sx, sy)) {
     case 0:
-        FillBox(s.picAMD, sx, sy, sx + s.LaneWidth, sy + s.StepSize, PostColour);
+        FillBox(s.Screen.picAMD, sx, sy, sx + s.LaneWidth, sy + s.StepSize, PostColour);
         s.RungGrid(g, r) = 1;
         break;
     case 1:
         // The three columns left at each end lie inside the posts.
-        FillBox(s.picAMD, sx + 3, sy, sx + s.LaneWidth - 3, sy + s.StepSize, FieldColour);
+        FillBox(s.Screen.picAMD, sx + 3, sy, sx + s.LaneWidth - 3, sy + s.StepSize, FieldColour);
         s.RungGrid(g, r) = 0;
         break;
     default:

@@ -8,7 +8,7 @@ QImage loadSheet(const QString &path)
 }
 } // namespace
 
-GameState::GameState()
+ScreenState::ScreenState()
     : picAMD(BoardInnerWidth, BoardInnerHeight, QImage::Format_RGB32)
     , picDices(loadSheet(QStringLiteral(":/assets/dices.png")))
     , picDice_Kage(loadSheet(QStringLiteral(":/assets/dice_kage.png")))

@@ -1,6 +1,8 @@
 // The one game state of a run: made by the program, handed by reference to
 // the rules and windows. Names and integer widths follow the data model the
 // whole game is written against (16-bit flags hold -1 for true, 0 for false).
+// Grouped by who reads it: the rules' own data at the top, what the window
+// paints in Screen, the best scores in HighScores, the tick's guard in Run.
 #pragma once
 
 #include "HighScores.h"
@@ -58,24 +60,43 @@ private:
     std::vector<int32_t> cells_;
 };
 
+// Records 0..101: a game makes at most 100 dice, and a tick looks one past
+// the newest, so never beyond index 100.
 inline constexpr int DiceRecords = 102;
-inline constexpr int BoardWidth = 292;   // outer size, edge included
+inline constexpr int BoardWidth = 292; // outer size, edge included
 inline constexpr int BoardHeight = 401;
 inline constexpr int BoardInnerWidth = 288;
 inline constexpr int BoardInnerHeight = 397;
 inline constexpr int DieSize = 25;
+inline constexpr int CounterCount = 18; // lbldeld: 3 chain levels x 6 faces
 
-struct GameState : HighScoreTable {
-    GameState();
+// What the player sees change, as plain data: the rules draw and write it,
+// the main window paints it and reads nothing else of the state.
+struct ScreenState {
+    ScreenState();
 
+    QImage picAMD;       // the board's retained picture, 288 x 397
+    QImage picDices;     // bright sheet, 175 x 25
+    QImage picDice_Kage; // dimmed sheet, 175 x 25
+    std::array<Sprite, DiceRecords> kDise{};
+    QString lblScore, lblDices, lblDiceMax;
+    std::array<QString, CounterCount> lbldeld;
+    std::array<PopUp, 3> lblScr;
+};
+
+// A tick is running: timer events and the restart wait until it returns.
+struct RunFlags {
+    bool TickRunning = false;
+    bool RestartPending = false;
+};
+
+struct GameState {
     // Constants, set by Main.
     int32_t LaneWidth = 40;
     int32_t StepSize = 5;
     std::array<int32_t, 3> DiceQuota{30, 50, 100};
 
     std::array<DiceRec, DiceRecords> Dice{};
-    std::array<Sprite, DiceRecords> kDise{};
-
     int32_t RowCount = 0;
     Grid RungGrid;
     std::array<std::array<int32_t, 4>, 6> Bins{}; // [lane][row], row 1 = top
@@ -90,17 +111,9 @@ struct GameState : HighScoreTable {
     Flag MenuShown = False;
     Flag GameCleared = False;
 
-    // What the player sees change, as plain data; the window paints it.
-    QImage picAMD;       // the board's retained picture, 288 x 397
-    QImage picDices;     // bright sheet, 175 x 25
-    QImage picDice_Kage; // dimmed sheet, 175 x 25
-    QString lblScore, lblDices, lblDiceMax;
-    std::array<QString, 18> lbldeld;
-    std::array<PopUp, 3> lblScr;
-
-    // A tick is running: timer events and the restart wait until it returns.
-    bool TickRunning = false;
-    bool RestartPending = false;
+    ScreenState Screen;
+    HighScoreTable HighScores; // HiScore, HiName, HiDate by level
+    RunFlags Run;
 };
 
 // The plain decimal form of a number that fills every label.

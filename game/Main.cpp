@@ -19,7 +19,7 @@ bool Main(GameState &s, StartupHost &host)
     s.StepSize = 5;
     s.MenuShown = False;
     s.DiceQuota = {30, 50, 100};
-    LoadHighScores(s, ProfilePath(s));
+    LoadHighScores(s.HighScores, ProfilePath(s));
     // The level menu is made afresh at each opening, so nothing loads here.
     host.showMainWindow();
     return true;

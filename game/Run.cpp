@@ -9,7 +9,7 @@ namespace {
 
 float laneLeft(const GameState &s, int lane)
 {
-    return float((lane + 1) * s.LaneWidth - s.kDise[0].Picture.width() / 2.0);
+    return float((lane + 1) * s.LaneWidth - s.Screen.kDise[0].Picture.width() / 2.0);
 }
 
 void copyFrame(QImage &picture, const QImage &sheet, int face)
@@ -24,8 +24,8 @@ void createNextDie(GameState &s, GameHost &host)
     s.CurDice += 1;
     NewDice(s, host, s.CurDice);
     ShowDice(s, s.CurDice);
-    s.lblDices = Num(s.CurDice + 1);
-    s.lblDiceMax = Num(s.DiceQuota[s.Level] - s.CurDice);
+    s.Screen.lblDices = Num(s.CurDice + 1);
+    s.Screen.lblDiceMax = Num(s.DiceQuota[s.Level] - s.CurDice);
     host.refresh(Surface::Panel);
 }
 
@@ -34,8 +34,8 @@ void createNextDie(GameState &s, GameHost &host)
 void StartGame(GameState &s, GameHost &host)
 {
     NewDice(s, host, 0);
-    Sprite &first = s.kDise[0];
-    copyFrame(first.Picture, s.picDices, s.Dice[0].Face);
+    Sprite &first = s.Screen.kDise[0];
+    copyFrame(first.Picture, s.Screen.picDices, s.Dice[0].Face);
     first.Top = 30;
     first.Left = laneLeft(s, s.Dice[0].Lane);
     first.Visible = true;
@@ -44,7 +44,7 @@ void StartGame(GameState &s, GameHost &host)
     host.setTimerEnabled(true);
     for (int lane = 0; lane < 6; ++lane)
         SetBin(s, host, lane, 1, lane + 1);
-    s.lblDiceMax = Num(s.DiceQuota[s.Level]);
+    s.Screen.lblDiceMax = Num(s.DiceQuota[s.Level]);
     host.refresh(Surface::MainWindow);
     host.closeLevelMenu();
     s.CurDice = 0;
@@ -72,12 +72,12 @@ void NewDice(GameState &s, GameHost &host, int16_t index)
 
 void ShowDice(GameState &s, int16_t index)
 {
-    Sprite &sp = s.kDise[index];
-    sp = s.kDise[0];
+    Sprite &sp = s.Screen.kDise[index];
+    sp = s.Screen.kDise[0];
     sp.Visible = false;
     sp.Enabled = true;
-    sp.Picture = QImage(s.kDise[0].Picture.size(), QImage::Format_RGB32);
-    copyFrame(sp.Picture, s.picDices, s.Dice[index].Face);
+    sp.Picture = QImage(s.Screen.kDise[0].Picture.size(), QImage::Format_RGB32);
+    copyFrame(sp.Picture, s.Screen.picDices, s.Dice[index].Face);
     sp.Top = 30;
     sp.Left = laneLeft(s, s.Dice[index].Lane);
     sp.Visible = true;
@@ -87,12 +87,12 @@ void Tick(GameState &s, GameHost &host)
 {
     const int bound = s.CurDice + 1;
     const int landing = Int(320.0 / s.StepSize) - 1;
-    const float halfWidth = s.kDise[0].Picture.width() / 2.0f;
+    const float halfWidth = s.Screen.kDise[0].Picture.width() / 2.0f;
     for (int i = 0; i <= bound; ++i) {
         DiceRec &d = s.Dice[i];
         if (!d.Active)
             continue;
-        Sprite &sp = s.kDise[i];
+        Sprite &sp = s.Screen.kDise[i];
         int dx = 0, base = 0;
         switch (d.Motion) {
         case MotionFall:
@@ -121,7 +121,7 @@ void Tick(GameState &s, GameHost &host)
                 LandDice(s, host, d.Lane, d.Face, i);
                 d.Active = False;
                 if (!host.timerEnabled()) { // the landing lost the game
-                    s.lblScore = Num(s.Score);
+                    s.Screen.lblScore = Num(s.Score);
                     host.refresh(Surface::Panel);
                     return;
                 }
@@ -145,7 +145,7 @@ void Tick(GameState &s, GameHost &host)
             break;
         }
     }
-    s.lblScore = Num(s.Score);
+    s.Screen.lblScore = Num(s.Score);
     host.refresh(Surface::Sprites);
     host.refresh(Surface::Panel);
 
@@ -179,21 +179,21 @@ void EndGame(GameState &s, GameHost &host, int16_t gameOver)
 
 void TimerEvent(GameState &s, GameHost &host)
 {
-    if (s.TickRunning)
+    if (s.Run.TickRunning)
         return; // dropped: the running pass is still moving these dice
-    s.TickRunning = true;
+    s.Run.TickRunning = true;
     Tick(s, host);
-    s.TickRunning = false;
-    if (s.RestartPending) {
-        s.RestartPending = false;
+    s.Run.TickRunning = false;
+    if (s.Run.RestartPending) {
+        s.Run.RestartPending = false;
         RestartCommand(s, host);
     }
 }
 
 void RestartCommand(GameState &s, GameHost &host)
 {
-    if (s.TickRunning) {
-        s.RestartPending = true;
+    if (s.Run.TickRunning) {
+        s.Run.RestartPending = true;
         return;
     }
     if (host.timerEnabled() && !host.askRestart())

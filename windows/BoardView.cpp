@@ -20,7 +20,7 @@ BoardView::BoardView(QWidget *parent, GameState &state, GameHost &host)
 
 QRect BoardView::spriteRect(int i) const
 {
-    const Sprite &sp = s_.kDise[i];
+    const Sprite &sp = s_.Screen.kDise[i];
     if (!sp.Loaded || !sp.Visible)
         return {};
     const QRect r(Edge + CInt(sp.Left), Edge + CInt(sp.Top), sp.Picture.width(), sp.Picture.height());
@@ -44,12 +44,12 @@ void BoardView::paintEvent(QPaintEvent *e)
     QPainter p(this);
     const QRect clip = e->rect();
     qDrawWinPanel(&p, rect(), palette(), true);
-    p.drawImage(QPoint(Edge, Edge), s_.picAMD);
+    p.drawImage(QPoint(Edge, Edge), s_.Screen.picAMD);
     p.setClipRect(QRect(Edge, Edge, BoardInnerWidth, BoardInnerHeight));
     for (int i = 0; i < DiceRecords; ++i) {
         const QRect r = spriteRect(i);
         if (!r.isEmpty() && r.intersects(clip))
-            p.drawImage(QPoint(Edge + CInt(s_.kDise[i].Left), Edge + CInt(s_.kDise[i].Top)), s_.kDise[i].Picture);
+            p.drawImage(QPoint(Edge + CInt(s_.Screen.kDise[i].Left), Edge + CInt(s_.Screen.kDise[i].Top)), s_.Screen.kDise[i].Picture);
     }
 }
 

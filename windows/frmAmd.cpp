@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -58,6 +59,14 @@ LabelLook centred()
     return look;
 }
 
+// Tests and tools find every control by its name.
+template <class T>
+T *named(T *object, const char *name)
+{
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
 } // namespace
 
 frmAmd::frmAmd(GameState &state, Services services)
@@ -65,7 +74,9 @@ frmAmd::frmAmd(GameState &state, Services services)
                                | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , s_(state)
     , services_(services)
+    , tmrAMD_(this)
 {
+    tmrAMD_.setObjectName(QStringLiteral("tmrAMD"));
     setWindowTitle(QStringLiteral("ハコロン"));
     setWindowIcon(QIcon(QStringLiteral(":/assets/hakoron.png")));
 
@@ -73,20 +84,22 @@ frmAmd::frmAmd(GameState &state, Services services)
     client->setFixedSize(446, 438);
     setCentralWidget(client);
 
-    board_ = new BoardView(client, s_, *this);
+    board_ = named(new BoardView(client, s_, *this), "picAMD");
     board_->setGeometry(8, 8, BoardWidth, BoardHeight);
     for (int n = 0; n < 3; ++n) {
         static const QColor colours[3] = {QColor(0, 64, 0), QColor(128, 128, 0), QColor(0, 0, 128)};
         LabelLook look;
         look.font = FontSpec{Face::Gothic, 11.4, true};
         look.text = colours[n];
-        lblScr_[n] = MakeLabel(board_, QRect(2 + s_.lblScr[n].Left, 2 + s_.lblScr[n].Top, 36, 17), QString(), look);
+        const PopUp &pop = s_.Screen.lblScr[n];
+        lblScr_[n] = MakeLabel(board_, QRect(2 + pop.Left, 2 + pop.Top, 36, 17), QString(), look);
+        lblScr_[n]->setObjectName(QStringLiteral("lblScr%1").arg(n));
     }
 
     buildPanel();
     LabelLook news;
     news.font = FontSpec{Face::Gothic, 15.6};
-    MakeLabel(client, QRect(8, 416, 393, 25), QString(), news)->lower();
+    named(MakeLabel(client, QRect(8, 416, 393, 25), QString(), news), "lblNews")->lower();
     buildMenus();
 
     tmrAMD_.setTimerType(Qt::PreciseTimer);
@@ -112,65 +125,66 @@ frmAmd::frmAmd(GameState &state, Services services)
 
 frmAmd::~frmAmd() = default;
 
-QWidget *frmAmd::picScore() const { return panel_->parentWidget(); }
-
 void frmAmd::buildPanel()
 {
-    auto *box = new SunkenBox(centralWidget(), QRect(302, 8, 139, 409));
+    auto *box = named(new SunkenBox(centralWidget(), QRect(302, 8, 139, 409)), "picScore");
     panel_ = new PanelView(box);
     box->inner()->hide();
     QWidget *p = panel_;
 
-    MakeLabel(p, QRect(43, 8, 65, 17), QStringLiteral("スコア"), centred());
-    lblScore_ = MakeLabel(p, QRect(39, 24, 86, 25), QString(), counterLook());
-    MakeLabel(p, QRect(40, 56, 87, 17), QStringLiteral("落ちてきたダイス"), centred());
-    lblDices_ = MakeLabel(p, QRect(40, 72, 70, 22), QString(), counterLook());
-    MakeLabel(p, QRect(112, 76, 17, 17), QStringLiteral("個"), centred());
-    MakeLabel(p, QRect(40, 106, 87, 17), QStringLiteral("残り"), centred());
-    lblDiceMax_ = MakeLabel(p, QRect(40, 122, 70, 22), QString(), counterLook());
-    MakeLabel(p, QRect(112, 126, 17, 17), QStringLiteral("個"), centred());
-    MakeLabel(p, QRect(40, 176, 79, 17), QStringLiteral("消したダイス"));
+    named(MakeLabel(p, QRect(43, 8, 65, 17), QStringLiteral("スコア"), centred()), "Label1");
+    lblScore_ = named(MakeLabel(p, QRect(39, 24, 86, 25), QString(), counterLook()), "lblScore");
+    named(MakeLabel(p, QRect(40, 56, 87, 17), QStringLiteral("落ちてきたダイス"), centred()), "Label3");
+    lblDices_ = named(MakeLabel(p, QRect(40, 72, 70, 22), QString(), counterLook()), "lblDices");
+    named(MakeLabel(p, QRect(112, 76, 17, 17), QStringLiteral("個"), centred()), "Label2");
+    named(MakeLabel(p, QRect(40, 106, 87, 17), QStringLiteral("残り"), centred()), "Label5");
+    lblDiceMax_ = named(MakeLabel(p, QRect(40, 122, 70, 22), QString(), counterLook()), "lblDiceMax");
+    named(MakeLabel(p, QRect(112, 126, 17, 17), QStringLiteral("個"), centred()), "Label4");
+    named(MakeLabel(p, QRect(40, 176, 79, 17), QStringLiteral("消したダイス")), "Label7");
 
     static const int columns[3] = {40, 74, 106};
     static const QColor heads[3] = {QColor(192, 255, 192), QColor(255, 255, 192), QColor(192, 192, 255)};
+    static const char *headNames[3] = {"lll", "l", "lulul"};
     for (int c = 0; c < 3; ++c) {
         LabelLook head;
         head.align = Qt::AlignCenter;
         head.font = Gothic9Bold;
         head.background = heads[c];
         head.border = Border::Sunken;
-        MakeLabel(p, QRect(columns[c], 196, 28, 14), QString::number(c + 1), head);
+        named(MakeLabel(p, QRect(columns[c], 196, 28, 14), QString::number(c + 1), head), headNames[c]);
     }
     LabelLook counter;
     counter.align = Qt::AlignRight | Qt::AlignVCenter;
     counter.font = Gothic9Bold;
     counter.background = Qt::white;
     counter.border = Border::Sunken;
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < CounterCount; ++i) {
         lbldeld_[i] = MakeLabel(p, QRect(columns[i / 6], 210 + 25 * (i % 6), 28, 25), QStringLiteral("0"), counter);
+        lbldeld_[i]->setObjectName(QStringLiteral("lbldeld%1").arg(i));
+    }
 
-    cmdMenu_ = MakeButton(p, QRect(4, 362, 63, 34), QStringLiteral("始めから"), Gothic96);
-    cmdEnd_ = MakeButton(p, QRect(70, 362, 63, 34), QStringLiteral("終　了"), Gothic96);
-    connect(cmdMenu_, &QPushButton::clicked, this, [this] { cmdMenu_Click(); });
-    connect(cmdEnd_, &QPushButton::clicked, this, [this] { endProgram(); });
+    auto *cmdMenu = named(MakeButton(p, QRect(4, 362, 63, 34), QStringLiteral("始めから"), Gothic96), "cmdMenu");
+    auto *cmdEnd = named(MakeButton(p, QRect(70, 362, 63, 34), QStringLiteral("終　了"), Gothic96), "cmdEnd");
+    connect(cmdMenu, &QPushButton::clicked, this, [this] { cmdMenu_Click(); });
+    connect(cmdEnd, &QPushButton::clicked, this, [this] { endProgram(); });
 }
 
 void frmAmd::buildMenus()
 {
-    mFile_ = menuBar()->addMenu(QStringLiteral("ｹﾞ-ﾑ(&G)"));
-    his_ = mFile_->addAction(QStringLiteral("ﾊｲｽｺｱ(&H)"));
-    mFile_->addSeparator();
-    amdEnd_ = mFile_->addAction(QStringLiteral("終了(&E)"));
-    mThis_ = menuBar()->addAction(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    connect(his_, &QAction::triggered, this, [this] { his_Click(); });
-    connect(amdEnd_, &QAction::triggered, this, [this] { endProgram(); });
-    connect(mThis_, &QAction::triggered, this, [this] { mThis_Click(); });
+    QMenu *mFile = named(menuBar()->addMenu(QStringLiteral("ｹﾞ-ﾑ(&G)")), "mFile");
+    QAction *his = named(mFile->addAction(QStringLiteral("ﾊｲｽｺｱ(&H)")), "his");
+    named(mFile->addSeparator(), "iiii");
+    QAction *amdEnd = named(mFile->addAction(QStringLiteral("終了(&E)")), "amd_End");
+    QAction *mThis = named(menuBar()->addAction(QStringLiteral("ﾍﾙﾌﾟ(&H)")), "mThis");
+    connect(his, &QAction::triggered, this, [this] { his_Click(); });
+    connect(amdEnd, &QAction::triggered, this, [this] { endProgram(); });
+    connect(mThis, &QAction::triggered, this, [this] { mThis_Click(); });
 }
 
 void frmAmd::drawLegend()
 {
     for (int f = 1; f <= 6; ++f)
-        basAmida::Blit(panel_->image(), 10, 210 + 25 * (f - 1), s_.picDices, 25 * f, 0, DieSize, DieSize);
+        basAmida::Blit(panel_->image(), 10, 210 + 25 * (f - 1), s_.Screen.picDices, 25 * f, 0, DieSize, DieSize);
     panel_->update();
 }
 
@@ -178,18 +192,19 @@ void frmAmd::syncView()
 {
     if (ending_)
         return;
+    const ScreenState &screen = s_.Screen;
     board_->syncSprites();
     for (int n = 0; n < 3; ++n) {
-        const PopUp &pop = s_.lblScr[n];
+        const PopUp &pop = screen.lblScr[n];
         lblScr_[n]->move(2 + pop.Left, 2 + pop.Top);
         lblScr_[n]->setText(pop.Caption);
         lblScr_[n]->setVisible(pop.Visible);
     }
-    lblScore_->setText(s_.lblScore);
-    lblDices_->setText(s_.lblDices);
-    lblDiceMax_->setText(s_.lblDiceMax);
-    for (int i = 0; i < 18; ++i)
-        lbldeld_[i]->setText(s_.lbldeld[i]);
+    lblScore_->setText(screen.lblScore);
+    lblDices_->setText(screen.lblDices);
+    lblDiceMax_->setText(screen.lblDiceMax);
+    for (int i = 0; i < CounterCount; ++i)
+        lbldeld_[i]->setText(screen.lbldeld[i]);
 }
 
 // GameHost ---------------------------------------------------------------
@@ -311,7 +326,7 @@ void frmAmd::endProgram()
     QCoreApplication::exit(0);
 }
 
-void frmAmd::his_Click() { ShowHighScoreList(this, s_); }
+void frmAmd::his_Click() { ShowHighScoreList(this, s_.HighScores); }
 
 void frmAmd::mThis_Click()
 {

@@ -1,6 +1,8 @@
 // The main window: the board, the side panel, the menus and the game timer.
-// It is the rules' host on Qt: it paints what the state holds and carries
-// out the sounds, pauses, timer and modal windows the rules ask for.
+// It is the rules' host on Qt: it paints what the state's Screen holds and
+// carries out the sounds, pauses, timer and modal windows the rules ask for.
+// Every control has its name as its object name ("picAMD", "lblScore",
+// "lbldeld0".."lbldeld17", "lblScr0".."lblScr2", "cmdMenu", "tmrAMD", ...).
 #pragma once
 
 #include "GameHost.h"
@@ -13,9 +15,6 @@
 #include <array>
 
 class QLabel;
-class QPushButton;
-class QAction;
-class QMenu;
 class frmMenu;
 class BoardView;
 class PanelView;
@@ -50,24 +49,6 @@ public:
     // Brings every widget in line with the state.
     void syncView();
 
-    // For tests: the controls by their names.
-    BoardView *picAMD() const { return board_; }
-    QWidget *picScore() const;
-    QLabel *lblScore() const { return lblScore_; }
-    QLabel *lblDices() const { return lblDices_; }
-    QLabel *lblDiceMax() const { return lblDiceMax_; }
-    QLabel *lbldeld(int i) const { return lbldeld_[i]; }
-    QLabel *lblScr(int i) const { return lblScr_[i]; }
-    QPushButton *cmdMenu() const { return cmdMenu_; }
-    QPushButton *cmdEnd() const { return cmdEnd_; }
-    QMenu *mFile() const { return mFile_; }
-    QAction *his() const { return his_; }
-    QAction *amd_End() const { return amdEnd_; }
-    QAction *mThis() const { return mThis_; }
-    QTimer &tmrAMD() { return tmrAMD_; }
-    frmMenu *levelMenu() const { return menu_; }
-    bool ending() const { return ending_; }
-
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -84,11 +65,8 @@ private:
     BoardView *board_ = nullptr;
     PanelView *panel_ = nullptr;
     QLabel *lblScore_ = nullptr, *lblDices_ = nullptr, *lblDiceMax_ = nullptr;
-    std::array<QLabel *, 18> lbldeld_{};
+    std::array<QLabel *, CounterCount> lbldeld_{};
     std::array<QLabel *, 3> lblScr_{};
-    QPushButton *cmdMenu_ = nullptr, *cmdEnd_ = nullptr;
-    QMenu *mFile_ = nullptr;
-    QAction *his_ = nullptr, *amdEnd_ = nullptr, *mThis_ = nullptr;
     frmMenu *menu_ = nullptr;
     bool firstMenuOpen_ = false;
     bool ending_ = false;

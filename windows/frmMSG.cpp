@@ -163,7 +163,7 @@ void frmMSG::cmdEND_Click()
 {
     // The tally goes on behind the name box.
     RecordHighScore(
-        s_, s_.Level, s_.Score, basAmida::ProfilePath(s_),
+        s_.HighScores, s_.Level, s_.Score, basAmida::ProfilePath(s_),
         [this](const QString &prompt, const QString &title, const QString &offered) {
             return AskNameBox(this, prompt, title, offered);
         },

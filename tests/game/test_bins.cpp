@@ -28,7 +28,7 @@ class TestBins : public QObject {
         {
             QList<int> raised;
             for (int i = 0; i < 18; ++i)
-                if (s.lbldeld[i] != QStringLiteral("0"))
+                if (s.Screen.lbldeld[i] != QStringLiteral("0"))
                     raised << i;
             return raised;
         }
@@ -93,18 +93,18 @@ private slots:
         f.fill(lane, before);
         f.s.Score = 1000;
         f.s.LandedCount = 7;
-        f.s.kDise[2].Loaded = f.s.kDise[2].Visible = true;
+        f.s.Screen.kDise[2].Loaded = f.s.Screen.kDise[2].Visible = true;
         LandDice(f.s, f.host, lane, face, 2);
 
         QCOMPARE(f.stack(lane), after);
         QCOMPARE(f.s.Score, 1000 + points);
         QCOMPARE(f.raisedCounters(), counters);
         for (int i : counters)
-            QCOMPARE(f.s.lbldeld[i], QStringLiteral("1"));
+            QCOMPARE(f.s.Screen.lbldeld[i], QStringLiteral("1"));
         QCOMPARE(f.host.only({"sound", "sleep"}), effects);
         QCOMPARE(f.s.LandedCount, 8);
-        QVERIFY(!f.s.kDise[2].Visible);
-        QVERIFY(!f.s.kDise[2].Enabled);
+        QVERIFY(!f.s.Screen.kDise[2].Visible);
+        QVERIFY(!f.s.Screen.kDise[2].Enabled);
         QCOMPARE(f.host.headlines, gameOver ? QStringList{"ゲームオーバー"} : QStringList{});
         QCOMPARE(f.host.enabled, !gameOver);
         if (gameOver)
@@ -112,19 +112,19 @@ private slots:
                      (QStringList{"timer off", "timer off", "result ゲームオーバー no tally"}));
         // The picture of every cell agrees with the stack.
         for (int row = 1; row <= 3; ++row)
-            QCOMPARE(f.s.picAMD.copy(40 * lane + 26, 25 * row + 295, 25, 25),
-                     f.s.picDice_Kage.copy(25 * after[row - 1], 0, 25, 25));
-        for (const PopUp &label : f.s.lblScr)
+            QCOMPARE(f.s.Screen.picAMD.copy(40 * lane + 26, 25 * row + 295, 25, 25),
+                     f.s.Screen.picDice_Kage.copy(25 * after[row - 1], 0, 25, 25));
+        for (const PopUp &label : f.s.Screen.lblScr)
             QVERIFY(label.Caption.isEmpty());
     }
 
     void counterCountsOn()
     {
         Fixture f;
-        f.s.lbldeld[2] = QStringLiteral("41");
+        f.s.Screen.lbldeld[2] = QStringLiteral("41");
         f.fill(0, {3, 0, 0});
         LandDice(f.s, f.host, 0, 3, 0);
-        QCOMPARE(f.s.lbldeld[2], QStringLiteral("42"));
+        QCOMPARE(f.s.Screen.lbldeld[2], QStringLiteral("42"));
     }
 
     // A merge that stops at level 1 shows all three labels, only the first
@@ -133,10 +133,10 @@ private slots:
     {
         Fixture f;
         f.fill(4, {3, 1, 0});
-        for (PopUp &label : f.s.lblScr)
+        for (PopUp &label : f.s.Screen.lblScr)
             label.Visible = false;
         QList<PopUp> seen;
-        f.host.onYield = [&] { seen = {f.s.lblScr[0], f.s.lblScr[1], f.s.lblScr[2]}; };
+        f.host.onYield = [&] { seen = {f.s.Screen.lblScr[0], f.s.Screen.lblScr[1], f.s.Screen.lblScr[2]}; };
         LandDice(f.s, f.host, 4, 3, 0);
 
         QCOMPARE(f.host.only({"yield"}).size(), 1);
@@ -147,9 +147,9 @@ private slots:
             QCOMPARE(seen[n].Left, 160);
             QCOMPARE(seen[n].Top, tops[n]);
             QCOMPARE(seen[n].Caption, n == 0 ? QStringLiteral("+3") : QString());
-            QVERIFY(!f.s.lblScr[n].Visible);
-            QVERIFY(f.s.lblScr[n].Caption.isEmpty());
-            QCOMPARE(f.s.lblScr[n].Left, 160);
+            QVERIFY(!f.s.Screen.lblScr[n].Visible);
+            QVERIFY(f.s.Screen.lblScr[n].Caption.isEmpty());
+            QCOMPARE(f.s.Screen.lblScr[n].Left, 160);
         }
         // The score rises after the pop-up is painted.
         f.fill(4, {2, 3, 0});
@@ -157,7 +157,7 @@ private slots:
         QStringList captions;
         f.host.onYield = [&] {
             scores << f.s.Score;
-            captions << f.s.lblScr[scores.size() - 1].Caption;
+            captions << f.s.Screen.lblScr[scores.size() - 1].Caption;
         };
         const int before = f.s.Score;
         LandDice(f.s, f.host, 4, 2, 0);
@@ -168,12 +168,12 @@ private slots:
     void noMergeLeavesPopUpsAlone()
     {
         Fixture f;
-        f.s.lblScr[1].Visible = true;
-        f.s.lblScr[1].Left = 80;
+        f.s.Screen.lblScr[1].Visible = true;
+        f.s.Screen.lblScr[1].Left = 80;
         f.fill(1, {2, 0, 0});
         LandDice(f.s, f.host, 1, 5, 0);
-        QVERIFY(f.s.lblScr[1].Visible);
-        QCOMPARE(f.s.lblScr[1].Left, 80);
+        QVERIFY(f.s.Screen.lblScr[1].Visible);
+        QCOMPARE(f.s.Screen.lblScr[1].Left, 80);
         QVERIFY(f.host.only({"yield", "sound", "sleep"}).isEmpty());
     }
 
@@ -183,26 +183,26 @@ private slots:
         SetBin(f.s, f.host, 5, 3, 4);
         QCOMPARE(f.s.Bins[5][3], 4);
         QCOMPARE(f.host.log, QStringList{"refresh board"});
-        const QImage cell = f.s.picAMD.copy(226, 370, 25, 25);
-        QCOMPARE(cell, f.s.picDice_Kage.copy(100, 0, 25, 25));
-        QCOMPARE(f.s.picAMD.pixel(225, 380), qRgb(255, 255, 255));
-        QCOMPARE(f.s.picAMD.pixel(251, 380), qRgb(255, 255, 255));
+        const QImage cell = f.s.Screen.picAMD.copy(226, 370, 25, 25);
+        QCOMPARE(cell, f.s.Screen.picDice_Kage.copy(100, 0, 25, 25));
+        QCOMPARE(f.s.Screen.picAMD.pixel(225, 380), qRgb(255, 255, 255));
+        QCOMPARE(f.s.Screen.picAMD.pixel(251, 380), qRgb(255, 255, 255));
         SetBin(f.s, f.host, 5, 3, 7); // one past a six empties the cell
         QCOMPARE(f.s.Bins[5][3], 0);
-        QCOMPARE(f.s.picAMD.copy(226, 370, 25, 25), f.s.picDice_Kage.copy(0, 0, 25, 25));
+        QCOMPARE(f.s.Screen.picAMD.copy(226, 370, 25, 25), f.s.Screen.picDice_Kage.copy(0, 0, 25, 25));
     }
 
     void squashPictures()
     {
         Fixture f;
         const QRgb marker = qRgb(1, 2, 3);
-        FillBox(f.s.picAMD, 0, 300, 287, 396, marker);
+        FillBox(f.s.Screen.picAMD, 0, 300, 287, 396, marker);
         DrawSquash(f.s, 2, 1, 3);
         DrawSquash(f.s, 2, 2, 3);
         const int x0 = 106;
         auto rowIs = [&](int y, QRgb colour) {
             for (int x = x0; x < x0 + 25; ++x)
-                if (f.s.picAMD.pixel(x, y) != colour)
+                if (f.s.Screen.picAMD.pixel(x, y) != colour)
                     return false;
             return true;
         };
@@ -210,18 +210,18 @@ private slots:
             QVERIFY2(rowIs(y, marker), qPrintable(QString("row %1 was drawn over").arg(y)));
         for (int y : {320, 331, 332, 343, 345, 356, 358, 369})
             QVERIFY2(!rowIs(y, marker), qPrintable(QString("row %1 was not drawn").arg(y)));
-        QCOMPARE(f.s.picAMD.pixel(x0 - 1, 330), marker);
-        QCOMPARE(f.s.picAMD.pixel(x0 + 25, 330), marker);
+        QCOMPARE(f.s.Screen.picAMD.pixel(x0 - 1, 330), marker);
+        QCOMPARE(f.s.Screen.picAMD.pixel(x0 + 25, 330), marker);
         // Each half is its frame squeezed, rim whole at top and bottom.
         const QRgb rim = qRgb(192, 192, 192);
         for (int top : {320, 332, 345, 358}) {
-            QCOMPARE(f.s.picAMD.pixel(x0 + 12, top), rim);
-            QCOMPARE(f.s.picAMD.pixel(x0 + 12, top + 11), rim);
-            QCOMPARE(f.s.picAMD.pixel(x0, top + 5), rim);
+            QCOMPARE(f.s.Screen.picAMD.pixel(x0 + 12, top), rim);
+            QCOMPARE(f.s.Screen.picAMD.pixel(x0 + 12, top + 11), rim);
+            QCOMPARE(f.s.Screen.picAMD.pixel(x0, top + 5), rim);
         }
         // Upper half of picture 1 is face 3: pips on the rising diagonal.
-        QCOMPARE(f.s.picAMD.pixel(x0 + 18, 320 + 3), qRgb(0, 0, 0));
-        QCOMPARE(f.s.picAMD.pixel(x0 + 6, 320 + 3), qRgb(244, 244, 244));
+        QCOMPARE(f.s.Screen.picAMD.pixel(x0 + 18, 320 + 3), qRgb(0, 0, 0));
+        QCOMPARE(f.s.Screen.picAMD.pixel(x0 + 6, 320 + 3), qRgb(244, 244, 244));
     }
 };
 

@@ -56,8 +56,8 @@ private slots:
         QFETCH(int, y);
         QFETCH(QRgb, colour);
         Fixture f;
-        QCOMPARE(f.s.picAMD.size(), QSize(288, 397));
-        QCOMPARE(f.s.picAMD.pixel(x, y), colour);
+        QCOMPARE(f.s.Screen.picAMD.size(), QSize(288, 397));
+        QCOMPARE(f.s.Screen.picAMD.pixel(x, y), colour);
     }
 
     void resetClearsTheLastGame()
@@ -65,13 +65,13 @@ private slots:
         Fixture f;
         f.s.CurDice = 3;
         for (int i = 0; i <= 3; ++i) {
-            f.s.kDise[i].Loaded = f.s.kDise[i].Visible = true;
+            f.s.Screen.kDise[i].Loaded = f.s.Screen.kDise[i].Visible = true;
             f.s.Dice[i].Active = True;
         }
         f.s.Bins[2][1] = 4;
         f.s.Score = 77;
         f.s.LandedCount = 5;
-        f.s.lbldeld[7] = QStringLiteral("3");
+        f.s.Screen.lbldeld[7] = QStringLiteral("3");
         f.press(61, 61);
         const qsizetype effects = f.host.log.size();
         InitForm(f.s, f.host);
@@ -79,21 +79,21 @@ private slots:
 
         QCOMPARE(f.s.RowCount, 63);
         QCOMPARE(f.rungs(), 0);
-        QVERIFY(f.s.kDise[0].Loaded); // the permanent sprite stays, hidden
-        QVERIFY(!f.s.kDise[0].Visible);
+        QVERIFY(f.s.Screen.kDise[0].Loaded); // the permanent sprite stays, hidden
+        QVERIFY(!f.s.Screen.kDise[0].Visible);
         QCOMPARE(f.s.Dice[0].Active, True);
         for (int i = 1; i <= 3; ++i) {
-            QVERIFY(!f.s.kDise[i].Loaded);
+            QVERIFY(!f.s.Screen.kDise[i].Loaded);
             QCOMPARE(f.s.Dice[i].Active, False);
         }
         QCOMPARE(f.s.Bins[2][1], 0);
         QCOMPARE(f.s.Score, 0);
         QCOMPARE(f.s.LandedCount, 0);
         QCOMPARE(f.s.CurDice, 0);
-        QCOMPARE(f.s.lbldeld[7], QStringLiteral("0"));
-        QCOMPARE(f.s.lblDices, QStringLiteral("1"));
-        QCOMPARE(f.s.lblDiceMax, QStringLiteral("0"));
-        QCOMPARE(f.s.picAMD.pixel(61, 61), FieldColour);
+        QCOMPARE(f.s.Screen.lbldeld[7], QStringLiteral("0"));
+        QCOMPARE(f.s.Screen.lblDices, QStringLiteral("1"));
+        QCOMPARE(f.s.Screen.lblDiceMax, QStringLiteral("0"));
+        QCOMPARE(f.s.Screen.picAMD.pixel(61, 61), FieldColour);
     }
 
     // Strict bounds on the raw position; the cell comes from snapping.
@@ -121,22 +121,22 @@ private slots:
         QFETCH(int, gap);
         QFETCH(int, row);
         Fixture f;
-        const QImage before = f.s.picAMD;
+        const QImage before = f.s.Screen.picAMD;
         f.press(x, y);
         if (gap < 0) {
             QCOMPARE(f.rungs(), 0);
             QVERIFY(f.host.log.isEmpty()); // not even a refresh
-            QCOMPARE(f.s.picAMD, before);
+            QCOMPARE(f.s.Screen.picAMD, before);
             return;
         }
         QCOMPARE(f.rungs(), 1);
         QCOMPARE(f.s.RungGrid(gap, row), 1);
         QCOMPARE(f.host.log, QStringList{QStringLiteral("refresh board")});
         // The box covers both corners: 40g..40g+40 by 5r..5r+5.
-        QCOMPARE(f.s.picAMD.pixel(40 * gap + 20, 5 * row), PostColour);
-        QCOMPARE(f.s.picAMD.pixel(40 * gap + 20, 5 * row + 5), PostColour);
-        QCOMPARE(f.s.picAMD.pixel(40 * gap + 20, 5 * row + 6), FieldColour);
-        QCOMPARE(f.s.picAMD.pixel(40 * gap + 20, 5 * row - 1), row == 6 ? qRgb(255, 255, 255) : FieldColour);
+        QCOMPARE(f.s.Screen.picAMD.pixel(40 * gap + 20, 5 * row), PostColour);
+        QCOMPARE(f.s.Screen.picAMD.pixel(40 * gap + 20, 5 * row + 5), PostColour);
+        QCOMPARE(f.s.Screen.picAMD.pixel(40 * gap + 20, 5 * row + 6), FieldColour);
+        QCOMPARE(f.s.Screen.picAMD.pixel(40 * gap + 20, 5 * row - 1), row == 6 ? qRgb(255, 255, 255) : FieldColour);
     }
 
     // With a rung in gap 2, row 20: what a second press does.
@@ -173,13 +173,13 @@ private slots:
     {
         Fixture f;
         f.press(121, 151); // a diagonal neighbour stays throughout
-        const QImage before = f.s.picAMD;
+        const QImage before = f.s.Screen.picAMD;
         f.press(81, 156);
-        QVERIFY(f.s.picAMD != before);
+        QVERIFY(f.s.Screen.picAMD != before);
         QCOMPARE(f.s.RungGrid(2, 31), 1);
         f.press(119, 159);
         QCOMPARE(f.s.RungGrid(2, 31), 0);
-        QCOMPARE(f.s.picAMD, before);
+        QCOMPARE(f.s.Screen.picAMD, before);
     }
 
     void anyButtonActsTheSame_data()

@@ -32,7 +32,7 @@ class TestRun : public QObject {
             DiceRec &d = s.Dice[i];
             d = DiceRec{face, True, MotionFall, steps, lane};
             ShowDice(s, int16_t(i));
-            s.kDise[i].Top = float(5 * (steps + 1));
+            s.Screen.kDise[i].Top = float(5 * (steps + 1));
         }
     };
 
@@ -41,24 +41,24 @@ private slots:
     {
         Fixture f(5, 2);
         const DiceRec &d = f.s.Dice[0];
-        const Sprite &sp = f.s.kDise[0];
+        const Sprite &sp = f.s.Screen.kDise[0];
         QCOMPARE(d.Face, 5);
         QCOMPARE(d.Lane, 2);
         QCOMPARE(f.s.LastLane, 2);
         QCOMPARE(sp.Top, 30.f);
         QCOMPARE(sp.Left, 107.5f);
         QVERIFY(sp.Visible);
-        QCOMPARE(sp.Picture, f.s.picDices.copy(125, 0, 25, 25));
+        QCOMPARE(sp.Picture, f.s.Screen.picDices.copy(125, 0, 25, 25));
         QVERIFY(f.host.enabled);
         QCOMPARE(f.host.menusClosed, 1);
-        QCOMPARE(f.s.lblDiceMax, QStringLiteral("30"));
+        QCOMPARE(f.s.Screen.lblDiceMax, QStringLiteral("30"));
         for (int lane = 0; lane < 6; ++lane)
             QCOMPARE(f.s.Bins[lane][1], lane + 1);
 
         f.tick();
         QCOMPARE(d.Steps, 1);
         QCOMPARE(sp.Top, 10.f);
-        QCOMPARE(f.s.lblScore, QStringLiteral("0"));
+        QCOMPARE(f.s.Screen.lblScore, QStringLiteral("0"));
         for (int n = 2; n <= 5; ++n)
             f.tick();
         QCOMPARE(sp.Top, 30.f);
@@ -79,10 +79,10 @@ private slots:
         QCOMPARE(f.s.CurDice, 1);
         QCOMPARE(f.s.Dice[1].Lane, 4);
         QCOMPARE(f.s.Dice[1].Steps, 1);
-        QCOMPARE(f.s.kDise[1].Top, 10.f);
-        QCOMPARE(f.s.kDise[1].Left, 187.5f);
-        QCOMPARE(f.s.lblDices, QStringLiteral("2"));
-        QCOMPARE(f.s.lblDiceMax, QStringLiteral("29"));
+        QCOMPARE(f.s.Screen.kDise[1].Top, 10.f);
+        QCOMPARE(f.s.Screen.kDise[1].Left, 187.5f);
+        QCOMPARE(f.s.Screen.lblDices, QStringLiteral("2"));
+        QCOMPARE(f.s.Screen.lblDiceMax, QStringLiteral("29"));
     }
 
     // A rung in row r turns a die at Steps = r - 2, the right side first.
@@ -138,22 +138,22 @@ private slots:
         for (int n = 0; n < 18; ++n)
             f.tick();
         QCOMPARE(f.s.Dice[0].Motion, MotionRight);
-        QCOMPARE(f.s.kDise[0].Top, 95.f);
+        QCOMPARE(f.s.Screen.kDise[0].Top, 95.f);
         QList<float> lefts;
         for (int move = 1; move <= 8; ++move) {
             if (removeHalfway && move == 4)
                 f.press(3, 20);
             f.tick();
-            lefts << f.s.kDise[0].Left;
-            QCOMPARE(f.s.kDise[0].Top, 90.f);
+            lefts << f.s.Screen.kDise[0].Left;
+            QCOMPARE(f.s.Screen.kDise[0].Top, 90.f);
             QCOMPARE(f.s.Dice[0].Steps, 18);
         }
         QCOMPARE(lefts, (QList<float>{112.5f, 117.5f, 122.5f, 127.5f, 132.5f, 137.5f, 142.5f, 147.5f}));
         QCOMPARE(f.s.Dice[0].Lane, 3);
         QCOMPARE(f.s.Dice[0].Motion, MotionFall);
         f.tick();
-        QCOMPARE(f.s.kDise[0].Top, 100.f);
-        QCOMPARE(f.s.kDise[0].Left, 147.5f);
+        QCOMPARE(f.s.Screen.kDise[0].Top, 100.f);
+        QCOMPARE(f.s.Screen.kDise[0].Left, 147.5f);
     }
 
     void walkLeftSnapsOnThePost()
@@ -163,7 +163,7 @@ private slots:
         for (int n = 0; n < 8 + 8; ++n)
             f.tick();
         QCOMPARE(f.s.Dice[0].Lane, 1);
-        QCOMPARE(f.s.kDise[0].Left, 67.5f);
+        QCOMPARE(f.s.Screen.kDise[0].Left, 67.5f);
         QCOMPARE(f.s.Dice[0].Motion, MotionFall);
     }
 
@@ -205,8 +205,8 @@ private slots:
         if (extra) {
             QVERIFY(f.s.Dice[curDice + 1].Active);
             QCOMPARE(f.s.Dice[curDice + 1].Steps, 0);
-            QCOMPARE(f.s.lblDices, QString::number(curDice + 2));
-            QCOMPARE(f.s.lblDiceMax, QString::number(f.s.DiceQuota[level] - curDice - 1));
+            QCOMPARE(f.s.Screen.lblDices, QString::number(curDice + 2));
+            QCOMPARE(f.s.Screen.lblDiceMax, QString::number(f.s.DiceQuota[level] - curDice - 1));
         }
     }
 
@@ -242,9 +242,9 @@ private slots:
         QCOMPARE(f.s.CurDice, 11);
         QCOMPARE(f.host.interval, 60);
         QCOMPARE(f.s.Dice[10].Steps, 1);
-        QCOMPARE(f.s.kDise[10].Top, 10.f);
+        QCOMPARE(f.s.Screen.kDise[10].Top, 10.f);
         QCOMPARE(f.s.Dice[11].Steps, 0);
-        QCOMPARE(f.s.kDise[11].Top, 30.f);
+        QCOMPARE(f.s.Screen.kDise[11].Top, 30.f);
         QVERIFY(!f.s.Dice[12].Active);
     }
 

@@ -16,7 +16,7 @@ private slots:
     {
         QFETCH(bool, bright);
         GameState s;
-        const QImage &sheet = bright ? s.picDices : s.picDice_Kage;
+        const QImage &sheet = bright ? s.Screen.picDices : s.Screen.picDice_Kage;
         const QRgb faceColour = bright ? qRgb(244, 244, 244) : qRgb(233, 233, 233);
         const QRgb rim = bright ? qRgb(192, 192, 192) : qRgb(128, 128, 128);
         QCOMPARE(sheet.size(), QSize(175, 25));

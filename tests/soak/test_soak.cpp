@@ -60,9 +60,9 @@ private:
 bool onlySpriteZero(const GameState &s)
 {
     for (int i = 1; i < DiceRecords; ++i)
-        if (s.kDise[i].Loaded)
+        if (s.Screen.kDise[i].Loaded)
             return false;
-    return s.kDise[0].Loaded;
+    return s.Screen.kDise[0].Loaded;
 }
 
 bool aBinIsFull(const GameState &s)

@@ -3,7 +3,7 @@
 // never smoothed.
 #include "Board.h"
 #include "BoardView.h"
-#include "Recorder.h"
+#include "FakeServices.h"
 #include "frmAmd.h"
 
 #include <QApplication>
@@ -16,16 +16,6 @@
 
 namespace {
 
-class SilentSound final : public SoundOutput {
-public:
-    void play(int) override {}
-};
-
-class NoOpener final : public UrlOpener {
-public:
-    OpenResult open(const QString &) override { return {}; }
-};
-
 constexpr int Edge = 2; // the board's sunken edge, in logical pixels
 
 } // namespace
@@ -37,27 +27,24 @@ private slots:
     void rungIsDoubledPixelForPixel()
     {
         GameState s;
-        ScriptedRandom random;
-        FixedClock clock;
-        SilentSound sound;
-        NoOpener opener;
-        frmAmd window(s, Services{random, clock, sound, opener});
+        FakeServices fakes;
+        frmAmd window(s, fakes.services());
         QCOMPARE(window.devicePixelRatio(), 2.0);
 
         // A rung in gap 2, row 30, and a die standing clear of it.
         basAmida::BoardMouseDown(s, window, int(Qt::LeftButton), 0, 100, 152);
         QCOMPARE(s.RungGrid(2, 30), 1);
-        Sprite &die = s.kDise[0];
+        Sprite &die = s.Screen.kDise[0];
         die.Visible = true;
-        die.Picture = s.picDices.copy(3 * DieSize, 0, DieSize, DieSize);
+        die.Picture = s.Screen.picDices.copy(3 * DieSize, 0, DieSize, DieSize);
         die.Left = 148;
         die.Top = 60;
 
         // What the player should see, one logical pixel each.
-        QImage expected = s.picAMD.copy();
+        QImage expected = s.Screen.picAMD.copy();
         basAmida::Blit(expected, 148, 60, die.Picture, 0, 0, DieSize, DieSize);
 
-        const QPixmap shot = window.picAMD()->grab();
+        const QPixmap shot = window.findChild<QWidget *>(QStringLiteral("picAMD"))->grab();
         QCOMPARE(shot.devicePixelRatio(), 2.0);
         const QImage got = shot.toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(got.size(), QSize(2 * BoardWidth, 2 * BoardHeight));

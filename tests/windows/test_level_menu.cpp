@@ -18,12 +18,14 @@ class TestLevelMenu : public QObject {
         FakeServices fakes;
         frmAmd w{s, fakes.services()};
         Fixture() { s.MenuShown = True; }
+        frmMenu *menu() const { return w.findChild<frmMenu *>(); }
+        QTimer *tmrAMD() const { return w.findChild<QTimer *>(QStringLiteral("tmrAMD")); }
         // Opens the menu as the main window does and hands it to act.
         void withMenu(const std::function<void(frmMenu *)> &act)
         {
             QTimer::singleShot(0, &w, [this, act] {
-                QTRY_VERIFY(w.levelMenu() && w.levelMenu()->isVisible());
-                act(w.levelMenu());
+                QTRY_VERIFY(menu() && menu()->isVisible());
+                act(menu());
             });
             w.openLevelMenu();
         }
@@ -67,7 +69,7 @@ private slots:
             QCOMPARE(m->frameGeometry().center(), m->parentWidget()->frameGeometry().center());
             m->cmdEND()->click();
         });
-        QVERIFY(!f.w.levelMenu());
+        QVERIFY(!f.menu());
     }
 
     // Enter and Escape do nothing; "終了" and a close both end it with no game.
@@ -95,9 +97,9 @@ private slots:
             else
                 m->close();
         });
-        QVERIFY(!f.w.levelMenu());
+        QVERIFY(!f.menu());
         QCOMPARE(f.s.Level, 2);
-        QVERIFY(!f.w.tmrAMD().isActive());
+        QVERIFY(!f.tmrAMD()->isActive());
         QVERIFY(!f.s.Dice[0].Active);
     }
 
@@ -116,13 +118,13 @@ private slots:
         Fixture f;
         f.fakes.random.die(4, 3);
         f.withMenu([&](frmMenu *m) { m->cmdMod(level)->click(); });
-        QVERIFY(!f.w.levelMenu());
+        QVERIFY(!f.menu());
         QCOMPARE(int(f.s.Level), level);
-        QVERIFY(f.w.tmrAMD().isActive());
+        QVERIFY(f.tmrAMD()->isActive());
         QVERIFY(f.s.Dice[0].Active);
         QCOMPARE(f.s.Dice[0].Lane, 3);
-        QCOMPARE(f.w.lblDiceMax()->text(), quota);
-        QVERIFY(f.s.kDise[0].Visible);
+        QCOMPARE(f.w.findChild<QLabel *>(QStringLiteral("lblDiceMax"))->text(), quota);
+        QVERIFY(f.s.Screen.kDise[0].Visible);
     }
 };
 

@@ -35,6 +35,16 @@ void onNextModal(std::function<void(QWidget *)> answer)
     poll->start();
 }
 
+// A control of the window by its name.
+template <class T = QWidget>
+T *control(const QObject &window, const QString &name)
+{
+    T *c = window.findChild<T *>(name);
+    if (!c)
+        qFatal("no control named %s", qPrintable(name));
+    return c;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -44,61 +54,73 @@ class TestMainWindow : public QObject {
         GameState s;
         FakeServices fakes;
         frmAmd w{s, fakes.services()};
+        template <class T = QLabel>
+        T *get(const char *name) const
+        {
+            return control<T>(w, QLatin1String(name));
+        }
+        QTimer *tmrAMD() const { return get<QTimer>("tmrAMD"); }
     };
 
 private slots:
     void initTestCase() { SetUpApplication(*qobject_cast<QApplication *>(qApp)); }
 
-    void geometry_data()
+    // Every control's place, the fixed texts, and the column heads' colours.
+    void controls_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("rect");
-        QTest::newRow("picAMD") << "picAMD" << QRect(8, 8, 292, 401);
-        QTest::newRow("picScore") << "picScore" << QRect(302, 8, 139, 409);
-        QTest::newRow("lblScore") << "lblScore" << QRect(39, 24, 86, 25);
-        QTest::newRow("lblDices") << "lblDices" << QRect(40, 72, 70, 22);
-        QTest::newRow("lblDiceMax") << "lblDiceMax" << QRect(40, 122, 70, 22);
-        QTest::newRow("lbldeld(0)") << "lbldeld0" << QRect(40, 210, 28, 25);
-        QTest::newRow("lbldeld(8)") << "lbldeld8" << QRect(74, 260, 28, 25);
-        QTest::newRow("lbldeld(17)") << "lbldeld17" << QRect(106, 335, 28, 25);
-        QTest::newRow("cmdMenu") << "cmdMenu" << QRect(4, 362, 63, 34);
-        QTest::newRow("cmdEnd") << "cmdEnd" << QRect(70, 362, 63, 34);
-        QTest::newRow("lblScr(0)") << "lblScr0" << QRect(24, 352, 36, 17);
-        QTest::newRow("lblScr(1)") << "lblScr1" << QRect(24, 368, 36, 17);
-        QTest::newRow("lblScr(2)") << "lblScr2" << QRect(24, 384, 36, 17);
+        QTest::addColumn<QString>("text"); // null: not fixed
+        QTest::addColumn<QColor>("background"); // invalid: none of its own
+        const QString none;
+        const QColor plain;
+        QTest::newRow("picAMD") << "picAMD" << QRect(8, 8, 292, 401) << none << plain;
+        QTest::newRow("picScore") << "picScore" << QRect(302, 8, 139, 409) << none << plain;
+        QTest::newRow("Label1") << "Label1" << QRect(43, 8, 65, 17) << "スコア" << plain;
+        QTest::newRow("lblScore") << "lblScore" << QRect(39, 24, 86, 25) << none << plain;
+        QTest::newRow("Label3") << "Label3" << QRect(40, 56, 87, 17) << "落ちてきたダイス" << plain;
+        QTest::newRow("lblDices") << "lblDices" << QRect(40, 72, 70, 22) << none << plain;
+        QTest::newRow("Label2") << "Label2" << QRect(112, 76, 17, 17) << "個" << plain;
+        QTest::newRow("Label5") << "Label5" << QRect(40, 106, 87, 17) << "残り" << plain;
+        QTest::newRow("lblDiceMax") << "lblDiceMax" << QRect(40, 122, 70, 22) << none << plain;
+        QTest::newRow("Label4") << "Label4" << QRect(112, 126, 17, 17) << "個" << plain;
+        QTest::newRow("Label7") << "Label7" << QRect(40, 176, 79, 17) << "消したダイス" << plain;
+        QTest::newRow("lll") << "lll" << QRect(40, 196, 28, 14) << "1" << QColor(192, 255, 192);
+        QTest::newRow("l") << "l" << QRect(74, 196, 28, 14) << "2" << QColor(255, 255, 192);
+        QTest::newRow("lulul") << "lulul" << QRect(106, 196, 28, 14) << "3" << QColor(192, 192, 255);
+        QTest::newRow("lbldeld(0)") << "lbldeld0" << QRect(40, 210, 28, 25) << none << QColor(Qt::white);
+        QTest::newRow("lbldeld(8)") << "lbldeld8" << QRect(74, 260, 28, 25) << none << QColor(Qt::white);
+        QTest::newRow("lbldeld(17)") << "lbldeld17" << QRect(106, 335, 28, 25) << none << QColor(Qt::white);
+        QTest::newRow("cmdMenu") << "cmdMenu" << QRect(4, 362, 63, 34) << "始めから" << plain;
+        QTest::newRow("cmdEnd") << "cmdEnd" << QRect(70, 362, 63, 34) << "終　了" << plain;
+        QTest::newRow("lblScr(0)") << "lblScr0" << QRect(24, 352, 36, 17) << none << plain;
+        QTest::newRow("lblScr(1)") << "lblScr1" << QRect(24, 368, 36, 17) << none << plain;
+        QTest::newRow("lblScr(2)") << "lblScr2" << QRect(24, 384, 36, 17) << none << plain;
+        QTest::newRow("lblNews") << "lblNews" << QRect(8, 416, 393, 25) << "" << plain;
     }
-    void geometry()
+    void controls()
     {
         QFETCH(QString, name);
         QFETCH(QRect, rect);
+        QFETCH(QString, text);
+        QFETCH(QColor, background);
         Fixture f;
-        QWidget *w = nullptr;
-        QPoint inside; // children of the two boxes are placed inside their edge
-        if (name == "picAMD")
-            w = f.w.picAMD();
-        else if (name == "picScore")
-            w = f.w.picScore();
-        else if (name.startsWith("lblScr")) {
-            w = f.w.lblScr(name.mid(6).toInt());
-            inside = QPoint(2, 2);
-        } else {
-            if (name == "lblScore")
-                w = f.w.lblScore();
-            else if (name == "lblDices")
-                w = f.w.lblDices();
-            else if (name == "lblDiceMax")
-                w = f.w.lblDiceMax();
-            else if (name == "cmdMenu")
-                w = f.w.cmdMenu();
-            else if (name == "cmdEnd")
-                w = f.w.cmdEnd();
-            else
-                w = f.w.lbldeld(name.mid(7).toInt());
-            inside = w->parentWidget()->mapTo(f.w.picScore(), QPoint(0, 0));
-            QCOMPARE(inside, QPoint(2, 2));
-            inside = {};
+        QWidget *w = control(f.w, name);
+        const QWidget *parent = w->parentWidget();
+        QRect placed = w->geometry();
+        // Children of the two boxes are placed inside their 2-pixel edge.
+        if (parent == f.get<QWidget>("picAMD"))
+            placed.translate(-2, -2);
+        else if (parent != f.w.centralWidget())
+            QCOMPARE(parent->mapTo(f.get<QWidget>("picScore"), QPoint(0, 0)), QPoint(2, 2));
+        QCOMPARE(placed, rect);
+        if (!text.isNull()) {
+            auto *label = qobject_cast<QLabel *>(w);
+            QCOMPARE(label ? label->text() : qobject_cast<QPushButton *>(w)->text(), text);
         }
-        QCOMPARE(w->geometry().translated(-inside), rect);
+        QCOMPARE(w->autoFillBackground(), background.isValid());
+        if (background.isValid())
+            QCOMPARE(w->palette().color(QPalette::Window), background);
     }
 
     void windowAndLook()
@@ -112,32 +134,32 @@ private slots:
         QVERIFY(f.w.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!f.w.windowIcon().isNull());
 
-        QCOMPARE(f.w.cmdMenu()->text(), QStringLiteral("始めから"));
-        QCOMPARE(f.w.cmdEnd()->text(), QStringLiteral("終　了"));
-        QCOMPARE(f.w.cmdEnd()->font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
-        QCOMPARE(f.w.cmdEnd()->font().pixelSize(), 13);
-        const QFont score = f.w.lblScore()->font();
+        QCOMPARE(f.get<QPushButton>("cmdMenu")->text(), QStringLiteral("始めから"));
+        QCOMPARE(f.get<QPushButton>("cmdEnd")->text(), QStringLiteral("終　了"));
+        QCOMPARE(f.get<QPushButton>("cmdEnd")->font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(f.get<QPushButton>("cmdEnd")->font().pixelSize(), 13);
+        const QFont score = f.get("lblScore")->font();
         QCOMPARE(score.families().first(), QStringLiteral("ＭＳ Ｐ明朝"));
         QVERIFY(score.families().contains(QStringLiteral("IPAPMincho")));
         QCOMPARE(score.pixelSize(), 21);
         QVERIFY(score.bold());
-        QCOMPARE(f.w.lblScore()->palette().color(QPalette::WindowText), QColor(192, 64, 0));
-        QVERIFY(f.w.lblScore()->alignment() & Qt::AlignRight);
-        QCOMPARE(f.w.lbldeld(3)->font().pixelSize(), 12);
-        QCOMPARE(f.w.lbldeld(3)->palette().color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(f.w.lblScr(1)->palette().color(QPalette::WindowText), QColor(128, 128, 0));
-        QCOMPARE(f.w.lblScr(1)->font().pixelSize(), 15);
-        QVERIFY(!f.w.lblScr(1)->autoFillBackground());
+        QCOMPARE(f.get("lblScore")->palette().color(QPalette::WindowText), QColor(192, 64, 0));
+        QVERIFY(f.get("lblScore")->alignment() & Qt::AlignRight);
+        QCOMPARE(f.get("lbldeld3")->font().pixelSize(), 12);
+        QCOMPARE(f.get("lbldeld3")->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(f.get("lblScr1")->palette().color(QPalette::WindowText), QColor(128, 128, 0));
+        QCOMPARE(f.get("lblScr1")->font().pixelSize(), 15);
+        QVERIFY(!f.get("lblScr1")->autoFillBackground());
         // The board reset ran at load.
-        QCOMPARE(f.w.lblDices()->text(), QStringLiteral("1"));
-        QCOMPARE(f.w.lblDiceMax()->text(), QStringLiteral("0"));
+        QCOMPARE(f.get("lblDices")->text(), QStringLiteral("1"));
+        QCOMPARE(f.get("lblDiceMax")->text(), QStringLiteral("0"));
         for (int i = 0; i < 18; ++i)
-            QCOMPARE(f.w.lbldeld(i)->text(), QStringLiteral("0"));
+            QCOMPARE(f.get(qPrintable(QStringLiteral("lbldeld%1").arg(i)))->text(), QStringLiteral("0"));
         // The game timer runs from creation, precise, at 60 ms.
-        QVERIFY(f.w.tmrAMD().isActive());
-        QCOMPARE(f.w.tmrAMD().interval(), 60);
-        QCOMPARE(f.w.tmrAMD().timerType(), Qt::PreciseTimer);
-        QTRY_COMPARE(f.w.lblScore()->text(), QStringLiteral("0"));
+        QVERIFY(f.tmrAMD()->isActive());
+        QCOMPARE(f.tmrAMD()->interval(), 60);
+        QCOMPARE(f.tmrAMD()->timerType(), Qt::PreciseTimer);
+        QTRY_COMPARE(f.get("lblScore")->text(), QStringLiteral("0"));
     }
 
     void menus()
@@ -146,31 +168,31 @@ private slots:
         const QList<QAction *> bar = f.w.menuBar()->actions();
         QCOMPARE(bar.size(), 2);
         QCOMPARE(bar[0]->text(), QStringLiteral("ｹﾞ-ﾑ(&G)"));
-        QCOMPARE(bar[0]->menu(), f.w.mFile());
-        QCOMPARE(bar[1], f.w.mThis());
+        QCOMPARE(bar[0]->menu(), f.get<QMenu>("mFile"));
+        QCOMPARE(bar[1], f.get<QAction>("mThis"));
         QCOMPARE(bar[1]->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
         QVERIFY(!bar[1]->menu()); // a command by itself
-        const QList<QAction *> items = f.w.mFile()->actions();
+        const QList<QAction *> items = f.get<QMenu>("mFile")->actions();
         QCOMPARE(items.size(), 3);
-        QCOMPARE(items[0], f.w.his());
+        QCOMPARE(items[0], f.get<QAction>("his"));
         QCOMPARE(items[0]->text(), QStringLiteral("ﾊｲｽｺｱ(&H)"));
         QVERIFY(items[1]->isSeparator());
-        QCOMPARE(items[2], f.w.amd_End());
+        QCOMPARE(items[2], f.get<QAction>("amd_End"));
         QCOMPARE(items[2]->text(), QStringLiteral("終了(&E)"));
     }
 
     void legendAndBoardOnScreen()
     {
         Fixture f;
-        const QImage panel = f.w.picScore()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage panel = f.get<QWidget>("picScore")->grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (int face = 1; face <= 6; ++face)
             QCOMPARE(panel.copy(2 + 10, 2 + 210 + 25 * (face - 1), 25, 25),
-                     f.s.picDices.copy(25 * face, 0, 25, 25));
+                     f.s.Screen.picDices.copy(25 * face, 0, 25, 25));
         // A press with any button lays a rung that shows on screen.
-        QTest::mousePress(f.w.picAMD(), Qt::RightButton, Qt::ShiftModifier, QPoint(2 + 50, 2 + 101));
+        QTest::mousePress(f.get<QWidget>("picAMD"), Qt::RightButton, Qt::ShiftModifier, QPoint(2 + 50, 2 + 101));
         QCOMPARE(f.s.RungGrid(1, 20), 1);
-        const QImage board = f.w.picAMD()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(board.copy(2, 2, 288, 397), f.s.picAMD);
+        const QImage board = f.get<QWidget>("picAMD")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(board.copy(2, 2, 288, 397), f.s.Screen.picAMD);
         QCOMPARE(board.pixel(2 + 60, 2 + 102), PostColour);
     }
 
@@ -195,14 +217,14 @@ private slots:
             yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
             box->button(QMessageBox::No)->click();
         });
-        f.w.cmdMenu()->click();
+        f.get<QPushButton>("cmdMenu")->click();
         QCOMPARE(title, QStringLiteral("確認"));
         QCOMPARE(text, QStringLiteral("今のゲームを終了してメニューに戻りますか？"));
         QCOMPARE(icon, QMessageBox::Question);
         QCOMPARE(yes, QStringLiteral("はい(&Y)"));
         QCOMPARE(no, QStringLiteral("いいえ(&N)"));
         QVERIFY(yesIsDefault);
-        QVERIFY(f.w.tmrAMD().isActive());
+        QVERIFY(f.tmrAMD()->isActive());
         QCOMPARE(f.s.RungGrid(1, 20), 1);
 
         // Yes: reset and the level menu; its "終了" leaves no game running,
@@ -217,9 +239,9 @@ private slots:
                 menu->cmdEND()->click();
             });
         });
-        f.w.cmdMenu()->click();
+        f.get<QPushButton>("cmdMenu")->click();
         QVERIFY(menuSeen);
-        QVERIFY(!f.w.tmrAMD().isActive());
+        QVERIFY(!f.tmrAMD()->isActive());
         QCOMPARE(f.s.RungGrid(1, 20), 0);
 
         menuSeen = false;
@@ -229,9 +251,9 @@ private slots:
             menuSeen = true;
             menu->cmdMod(0)->click();
         });
-        f.w.cmdMenu()->click();
+        f.get<QPushButton>("cmdMenu")->click();
         QVERIFY(menuSeen);
-        QVERIFY(f.w.tmrAMD().isActive());
+        QVERIFY(f.tmrAMD()->isActive());
         QVERIFY(f.s.Dice[0].Active);
         QCOMPARE(f.s.Level, 0);
     }
@@ -275,14 +297,16 @@ private slots:
         f.s.MenuShown = True;
         f.w.show();
         if (command == "button")
-            f.w.cmdEnd()->click();
+            f.get<QPushButton>("cmdEnd")->click();
         else if (command == "menu")
-            f.w.amd_End()->trigger();
+            f.get<QAction>("amd_End")->trigger();
         else
             f.w.close();
-        QVERIFY(f.w.ending());
         QVERIFY(!f.w.isVisible());
-        QVERIFY(!f.w.tmrAMD().isActive());
+        QVERIFY(!f.tmrAMD()->isActive());
+        // A tick still running when the program ends cannot start the game again.
+        f.w.setTimerEnabled(true);
+        QVERIFY(!f.tmrAMD()->isActive());
     }
 };
 

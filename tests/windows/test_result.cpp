@@ -54,7 +54,7 @@ struct Fixture {
     {
         s.AppDir = dir.path() + QLatin1Char('/');
         // Out of reach unless a test lowers it: no name box.
-        s.HiScore = {1000000, 1000000, 1000000};
+        s.HighScores.HiScore = {1000000, 1000000, 1000000};
     }
 
     // What EndGame does: the flag, then the window's load, headline and panel.
@@ -331,7 +331,7 @@ private slots:
         QVERIFY(!w->tmrScore().isActive());
         QCOMPARE(w->lblScore(3)->text(), total);
         QCOMPARE(f.s.Score, 865);
-        QCOMPARE(f.s.HiScore[2], 1000000);
+        QCOMPARE(f.s.HighScores.HiScore[2], 1000000);
     }
 
     // Only "終了" ends the window: Escape and a close request leave it open; Enter presses the focused button.
@@ -403,7 +403,7 @@ private slots:
         Fixture f;
         f.s.Score = 865;
         f.s.Level = 0;
-        f.s.HiScore = {865, 0, 0};
+        f.s.HighScores.HiScore = {865, 0, 0};
         f.s.Bins = filled(1);
         auto w = f.open(true);
         tick(*w, 2);
@@ -431,9 +431,9 @@ private slots:
         QVERIFY(asked);
         QVERIFY(overWindow);
         QVERIFY(tallyRunning);
-        QCOMPARE(f.s.HiScore[0], 865);
-        QCOMPARE(f.s.HiName[0], QStringLiteral("太郎"));
-        QCOMPARE(f.s.HiDate[0], QStringLiteral("2005-06-15"));
+        QCOMPARE(f.s.HighScores.HiScore[0], 865);
+        QCOMPARE(f.s.HighScores.HiName[0], QStringLiteral("太郎"));
+        QCOMPARE(f.s.HighScores.HiDate[0], QStringLiteral("2005-06-15"));
         QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("hakoron.ini"))));
     }
 };
