@@ -3,6 +3,8 @@
 #include "Board.h"
 #include "Run.h"
 
+#include <array>
+
 namespace basAmida {
 
 namespace {
@@ -19,10 +21,25 @@ void squashFrame(QImage &dst, int x, int y, const QImage &sheet, int k)
     }
 }
 
+// A pair of face m merging at chain level v (1..3) scores m times this.
+constexpr std::array<int, 4> LevelWorth{0, 1, 10, 100};
+
+// The counters run column by column: six faces for each chain level.
+int counterIndex(int level, int m) { return 6 * (level - 1) + m - 1; }
+
 void raiseCounter(GameState &s, int level, int m)
 {
-    QString &caption = s.Screen.lbldeld[6 * (level - 1) + m - 1];
+    QString &caption = s.Screen.lbldeld[counterIndex(level, m)];
     caption = Num(caption.toLongLong() + 1);
+}
+
+// All three labels go to the landing bin and show, the later two still empty.
+void showPopUps(GameState &s, int lane)
+{
+    for (PopUp &label : s.Screen.lblScr) {
+        label.Left = lane * s.LaneWidth;
+        label.Visible = true;
+    }
 }
 
 void popUp(GameState &s, GameHost &host, int n, int points)
@@ -31,6 +48,106 @@ void popUp(GameState &s, GameHost &host, int n, int points)
     host.doEvents();
     s.Score += points;
 }
+
+void closePopUps(GameState &s, GameHost &host)
+{
+    for (PopUp &label : s.Screen.lblScr)
+        label.Visible = false;
+    for (PopUp &label : s.Screen.lblScr)
+        label.Caption.clear();
+    host.refresh(Surface::PopUps);
+}
+
+// The squash picture shows through a pause before the merged die is drawn.
+void squash(GameState &s, GameHost &host, int lane, int picture, int f)
+{
+    DrawSquash(s, lane, picture, f);
+    host.refresh(Surface::Board);
+    host.sleep(300);
+}
+
+// An empty bin takes the die, another face on top is pushed down, and a full
+// bin ends the game. False when the top shows f: the die merges instead.
+bool stackDie(GameState &s, GameHost &host, int lane, int f)
+{
+    const auto &bin = s.Bins[lane];
+    const int r1 = bin[1];
+    if (r1 == 0) {
+        SetBin(s, host, lane, 1, f);
+    } else if (r1 == f) {
+        return false;
+    } else if (bin[2] == 0) {
+        SetBin(s, host, lane, 2, r1);
+        SetBin(s, host, lane, 1, f);
+    } else if (bin[3] == 0) {
+        SetBin(s, host, lane, 3, bin[2]);
+        SetBin(s, host, lane, 2, r1);
+        SetBin(s, host, lane, 1, f);
+    } else {
+        host.setTimerEnabled(false);
+        EndGame(s, host, 1);
+    }
+    return true;
+}
+
+// The bin moves of each chain level; each says whether the chain goes on,
+// reading the bins afresh after its own moves.
+
+// [f, r2, r3] becomes [f + 1, r2, r3]; two sixes vanish: [r2, r3, 0].
+bool mergeLevel1(GameState &s, GameHost &host, int lane, int f)
+{
+    const auto &bin = s.Bins[lane];
+    if (f == 6) {
+        host.sleep(1000);
+        SetBin(s, host, lane, 1, bin[2]);
+        // Row 2 emptied, then refilled: the game's own order, not a slip.
+        SetBin(s, host, lane, 2, 0);
+        SetBin(s, host, lane, 2, bin[3]);
+        SetBin(s, host, lane, 3, 0);
+        return false;
+    }
+    squash(s, host, lane, 1, f);
+    SetBin(s, host, lane, 1, f + 1);
+    host.sleep(300);
+    return bin[1] == bin[2];
+}
+
+// [f + 1, f + 1, r3] becomes [f + 2, r3, 0]; two sixes vanish: [r3, 0, 0].
+bool mergeLevel2(GameState &s, GameHost &host, int lane, int f)
+{
+    const auto &bin = s.Bins[lane];
+    if (bin[2] == 6) {
+        host.sleep(600);
+        SetBin(s, host, lane, 1, bin[1] + 1); // 7: empty
+        SetBin(s, host, lane, 2, bin[3]);
+        SetBin(s, host, lane, 3, 0);
+        SetBin(s, host, lane, 1, bin[2]);
+        SetBin(s, host, lane, 2, 0);
+        return false;
+    }
+    squash(s, host, lane, 2, f);
+    SetBin(s, host, lane, 1, bin[1] + 1);
+    SetBin(s, host, lane, 2, bin[3]);
+    SetBin(s, host, lane, 3, 0);
+    host.sleep(300);
+    return bin[1] == bin[2];
+}
+
+// [f + 2, f + 2, 0] becomes [f + 3, 0, 0], or empties on two sixes; no
+// fourth level.
+bool mergeLevel3(GameState &s, GameHost &host, int lane, int)
+{
+    const auto &bin = s.Bins[lane];
+    host.refresh(Surface::Board);
+    host.sleep(600);
+    SetBin(s, host, lane, 1, bin[2] == 6 ? 0 : bin[2] + 1);
+    SetBin(s, host, lane, 2, 0);
+    SetBin(s, host, lane, 3, 0);
+    return false;
+}
+
+using LevelMoves = bool (*)(GameState &, GameHost &, int lane, int f);
+constexpr std::array<LevelMoves, 4> MergeMoves{nullptr, mergeLevel1, mergeLevel2, mergeLevel3};
 
 } // namespace
 
@@ -46,110 +163,38 @@ void SetBin(GameState &s, GameHost &host, int lane, int row, int value)
 void DrawSquash(GameState &s, int lane, int picture, int f)
 {
     const int x0 = binX(lane);
+    QImage &board = s.Screen.picAMD;
+    const QImage &sheet = s.Screen.picDices;
     if (picture == 1) {
-        squashFrame(s.Screen.picAMD, x0, 320, s.Screen.picDices, f);
-        squashFrame(s.Screen.picAMD, x0, 332, s.Screen.picDices, f + 1);
+        squashFrame(board, x0, 320, sheet, f);
+        squashFrame(board, x0, 332, sheet, f + 1);
     } else {
-        squashFrame(s.Screen.picAMD, x0, 345, s.Screen.picDices, f + 1);
-        squashFrame(s.Screen.picAMD, x0, 358, s.Screen.picDices, f + 2);
+        squashFrame(board, x0, 345, sheet, f + 1);
+        squashFrame(board, x0, 358, sheet, f + 2);
     }
 }
 
 void LandDice(GameState &s, GameHost &host, int lane, int f, int i)
 {
-    auto &bin = s.Bins[lane];
     s.LandedCount += 1;
     s.Screen.kDise[i].Visible = false;
     s.Screen.kDise[i].Enabled = false;
     host.refresh(Surface::Sprites);
-
-    const int r1 = bin[1];
-    if (r1 == 0) {
-        SetBin(s, host, lane, 1, f);
+    if (stackDie(s, host, lane, f))
         return;
+
+    // The chain: at level v the pair shows face f + v - 1.
+    for (int level = 1; level <= 3; ++level) {
+        const int m = f + level - 1;
+        host.playSound(level);
+        if (level == 1)
+            showPopUps(s, lane);
+        popUp(s, host, level - 1, LevelWorth[level] * m);
+        raiseCounter(s, level, m);
+        if (!MergeMoves[level](s, host, lane, f))
+            break;
     }
-    if (r1 != f) {
-        if (bin[2] == 0) {
-            SetBin(s, host, lane, 2, r1);
-            SetBin(s, host, lane, 1, f);
-        } else if (bin[3] == 0) {
-            SetBin(s, host, lane, 3, bin[2]);
-            SetBin(s, host, lane, 2, r1);
-            SetBin(s, host, lane, 1, f);
-        } else {
-            host.setTimerEnabled(false);
-            EndGame(s, host, 1);
-        }
-        return;
-    }
-
-    // The chain runs level by level; each step reads the bins afresh.
-    auto merge = [&] {
-        host.playSound(1);
-        for (PopUp &label : s.Screen.lblScr) {
-            label.Left = lane * s.LaneWidth;
-            label.Visible = true;
-        }
-        popUp(s, host, 0, f);
-        raiseCounter(s, 1, f);
-        if (f == 6) {
-            host.sleep(1000);
-            SetBin(s, host, lane, 1, bin[2]);
-            SetBin(s, host, lane, 2, 0);
-            SetBin(s, host, lane, 2, bin[3]);
-            SetBin(s, host, lane, 3, 0);
-            return;
-        }
-        DrawSquash(s, lane, 1, f);
-        host.refresh(Surface::Board);
-        host.sleep(300);
-        SetBin(s, host, lane, 1, f + 1);
-        host.sleep(300);
-        if (bin[1] != bin[2])
-            return;
-
-        host.playSound(2);
-        popUp(s, host, 1, 10 * (f + 1));
-        raiseCounter(s, 2, f + 1);
-        if (bin[2] == 6) {
-            host.sleep(600);
-            SetBin(s, host, lane, 1, bin[1] + 1);
-            SetBin(s, host, lane, 2, bin[3]);
-            SetBin(s, host, lane, 3, 0);
-            SetBin(s, host, lane, 1, bin[2]);
-            SetBin(s, host, lane, 2, 0);
-            return;
-        }
-        DrawSquash(s, lane, 2, f);
-        host.refresh(Surface::Board);
-        host.sleep(300);
-        SetBin(s, host, lane, 1, bin[1] + 1);
-        SetBin(s, host, lane, 2, bin[3]);
-        SetBin(s, host, lane, 3, 0);
-        host.sleep(300);
-        if (bin[1] != bin[2])
-            return;
-
-        host.playSound(3);
-        popUp(s, host, 2, 100 * (f + 2));
-        raiseCounter(s, 3, f + 2);
-        host.refresh(Surface::Board);
-        host.sleep(600);
-        if (bin[2] == 6) {
-            SetBin(s, host, lane, 1, 0);
-        } else {
-            SetBin(s, host, lane, 1, bin[2] + 1);
-        }
-        SetBin(s, host, lane, 2, 0);
-        SetBin(s, host, lane, 3, 0);
-    };
-    merge();
-
-    for (PopUp &label : s.Screen.lblScr)
-        label.Visible = false;
-    for (PopUp &label : s.Screen.lblScr)
-        label.Caption.clear();
-    host.refresh(Surface::PopUps);
+    closePopUps(s, host);
 }
 
 } // namespace basAmida

@@ -29,6 +29,106 @@ void createNextDie(GameState &s, GameHost &host)
     host.refresh(Surface::Panel);
 }
 
+void showScore(GameState &s, GameHost &host)
+{
+    s.Screen.lblScore = Num(s.Score);
+    host.refresh(Surface::Panel);
+}
+
+// One step by Motion: down while falling (counted in Steps), sideways along
+// a rung. A falling die's top stands at StepSize x (Steps + 1), a walking
+// die's a row higher, level with the rung it walks along.
+void moveDie(GameState &s, int i)
+{
+    DiceRec &d = s.Dice[i];
+    Sprite &sp = s.Screen.kDise[i];
+    int dx = 0, base = 0;
+    if (d.Motion == MotionFall) {
+        d.Steps += 1;
+        base = s.StepSize;
+    } else {
+        dx = d.Motion == MotionLeft ? -s.StepSize : s.StepSize;
+    }
+    sp.Left = sp.Left + float(dx);
+    sp.Top = float(base + d.Steps * s.StepSize);
+}
+
+// A rung two rows below a falling die turns it, the right side first.
+void steer(const GameState &s, DiceRec &d)
+{
+    if (d.Steps + 2 >= s.RowCount)
+        return;
+    if (s.RungGrid(d.Lane + 1, d.Steps + 2) == 1)
+        d.Motion = MotionRight;
+    else if (s.RungGrid(d.Lane, d.Steps + 2) == 1)
+        d.Motion = MotionLeft;
+}
+
+// A die at the foot of its post goes to its bin and the next die comes.
+// False when the landing lost the game (the bin logic stopped the timer).
+bool land(GameState &s, GameHost &host, int i)
+{
+    DiceRec &d = s.Dice[i];
+    LandDice(s, host, d.Lane, d.Face, i);
+    d.Active = False;
+    if (!host.timerEnabled())
+        return false;
+    if (s.CurDice < s.DiceQuota[s.Level] - 1)
+        createNextDie(s, host);
+    return true;
+}
+
+// A walking die that has reached the next post stands on it and falls on.
+void arrive(GameState &s, int i)
+{
+    DiceRec &d = s.Dice[i];
+    Sprite &sp = s.Screen.kDise[i];
+    const bool left = d.Motion == MotionLeft;
+    const float ahead = laneLeft(s, left ? d.Lane - 1 : d.Lane + 1);
+    if (left ? sp.Left > ahead : sp.Left < ahead)
+        return;
+    d.Lane += left ? -1 : 1;
+    sp.Left = ahead;
+    d.Motion = MotionFall;
+}
+
+// After its move: a falling die may turn or land, a walking one arrive.
+// False when a landing lost the game.
+bool steerOrLand(GameState &s, GameHost &host, int i)
+{
+    DiceRec &d = s.Dice[i];
+    if (d.Motion != MotionFall) {
+        arrive(s, i);
+        return true;
+    }
+    steer(s, d);
+    // A die lands when its top reaches the field's foot: Steps 63.
+    if (d.Steps < Int(double(FieldBottom) / s.StepSize) - 1)
+        return true;
+    return land(s, host, i);
+}
+
+// At 10, 20, 30, 40 and 70 dice an extra die comes; at 10, 20 and 70 the
+// pace first quickens to 100 - 3 x Level less half the count.
+void extraDice(GameState &s, GameHost &host)
+{
+    const int16_t base = int16_t(100 - 3 * s.Level);
+    switch (s.CurDice) {
+    case 10:
+    case 20:
+    case 70:
+        host.setTimerInterval(CInt(base - s.CurDice / 2.0));
+        createNextDie(s, host);
+        break;
+    case 30:
+    case 40:
+        createNextDie(s, host);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 void StartGame(GameState &s, GameHost &host)
@@ -36,7 +136,7 @@ void StartGame(GameState &s, GameHost &host)
     NewDice(s, host, 0);
     Sprite &first = s.Screen.kDise[0];
     copyFrame(first.Picture, s.Screen.picDices, s.Dice[0].Face);
-    first.Top = 30;
+    first.Top = FieldTop;
     first.Left = laneLeft(s, s.Dice[0].Lane);
     first.Visible = true;
     first.Enabled = true;
@@ -78,93 +178,27 @@ void ShowDice(GameState &s, int16_t index)
     sp.Enabled = true;
     sp.Picture = QImage(s.Screen.kDise[0].Picture.size(), QImage::Format_RGB32);
     copyFrame(sp.Picture, s.Screen.picDices, s.Dice[index].Face);
-    sp.Top = 30;
+    sp.Top = FieldTop;
     sp.Left = laneLeft(s, s.Dice[index].Lane);
     sp.Visible = true;
 }
 
 void Tick(GameState &s, GameHost &host)
 {
+    // Fixed for the pass: a die made during it moves in it only within this.
     const int bound = s.CurDice + 1;
-    const int landing = Int(320.0 / s.StepSize) - 1;
-    const float halfWidth = s.Screen.kDise[0].Picture.width() / 2.0f;
     for (int i = 0; i <= bound; ++i) {
-        DiceRec &d = s.Dice[i];
-        if (!d.Active)
+        if (!s.Dice[i].Active)
             continue;
-        Sprite &sp = s.Screen.kDise[i];
-        int dx = 0, base = 0;
-        switch (d.Motion) {
-        case MotionFall:
-            d.Steps += 1;
-            base = s.StepSize;
-            break;
-        case MotionLeft:
-            dx = -s.StepSize;
-            break;
-        case MotionRight:
-            dx = s.StepSize;
-            break;
-        }
-        sp.Left = sp.Left + float(dx);
-        sp.Top = float(base + d.Steps * s.StepSize);
-
-        switch (d.Motion) {
-        case MotionFall:
-            if (d.Steps + 2 < s.RowCount) {
-                if (s.RungGrid(d.Lane + 1, d.Steps + 2) == 1)
-                    d.Motion = MotionRight;
-                else if (s.RungGrid(d.Lane, d.Steps + 2) == 1)
-                    d.Motion = MotionLeft;
-            }
-            if (d.Steps >= landing) {
-                LandDice(s, host, d.Lane, d.Face, i);
-                d.Active = False;
-                if (!host.timerEnabled()) { // the landing lost the game
-                    s.Screen.lblScore = Num(s.Score);
-                    host.refresh(Surface::Panel);
-                    return;
-                }
-                if (s.CurDice < s.DiceQuota[s.Level] - 1)
-                    createNextDie(s, host);
-            }
-            break;
-        case MotionLeft:
-            if (float(d.Lane * s.LaneWidth) - halfWidth >= sp.Left) {
-                d.Lane -= 1;
-                sp.Left = laneLeft(s, d.Lane);
-                d.Motion = MotionFall;
-            }
-            break;
-        case MotionRight:
-            if (float((d.Lane + 2) * s.LaneWidth) - halfWidth <= sp.Left) {
-                d.Lane += 1;
-                sp.Left = laneLeft(s, d.Lane);
-                d.Motion = MotionFall;
-            }
-            break;
+        moveDie(s, i);
+        if (!steerOrLand(s, host, i)) {
+            showScore(s, host); // a lost game: nothing else moves or comes
+            return;
         }
     }
-    s.Screen.lblScore = Num(s.Score);
     host.refresh(Surface::Sprites);
-    host.refresh(Surface::Panel);
-
-    const int16_t base = int16_t(100 - 3 * s.Level);
-    auto pace = [&] { host.setTimerInterval(CInt(base - s.CurDice / 2.0)); };
-    switch (s.CurDice) {
-    case 10:
-    case 20:
-    case 70:
-        pace();
-        createNextDie(s, host);
-        break;
-    case 30:
-    case 40:
-        createNextDie(s, host);
-        break;
-    default:
-        break;
-    }
+    showScore(s, host);
+    extraDice(s, host);
     if (s.LandedCount == s.DiceQuota[s.Level])
         EndGame(s, host, 0);
 }
