@@ -82,7 +82,9 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , s_(state)
     , services_(services)
+    , tmrScore_(this)
 {
+    tmrScore_.setObjectName(QStringLiteral("tmrScore"));
     setWindowTitle(QStringLiteral("ゲーム終了"));
     setFixedSize(261, 206);
     SetBackground(this, Green);

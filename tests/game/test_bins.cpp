@@ -9,6 +9,7 @@
 using namespace basAmida;
 
 using Stack = QList<int>; // rows 1..3: top, middle, bottom
+using Stacks = QList<Stack>;
 
 class TestBins : public QObject {
     Q_OBJECT
@@ -43,6 +44,7 @@ private slots:
         QTest::addColumn<int>("points");
         QTest::addColumn<QList<int>>("counters");
         QTest::addColumn<QStringList>("effects"); // sounds and pauses in order
+        QTest::addColumn<Stacks>("inPauses");     // the bin as each pause shows it
         QTest::addColumn<bool>("gameOver");
 
         const QStringList none;
@@ -50,33 +52,42 @@ private slots:
         const QStringList level2 = level1 + QStringList{"sound 2", "sleep 300", "sleep 300"};
         const QStringList level3 = level2 + QStringList{"sound 3", "sleep 600"};
 
-        QTest::newRow("empty bin") << Stack{0, 0, 0} << 4 << Stack{4, 0, 0} << 0 << QList<int>{} << none << false;
-        QTest::newRow("one high") << Stack{3, 0, 0} << 5 << Stack{5, 3, 0} << 0 << QList<int>{} << none << false;
-        QTest::newRow("two high") << Stack{3, 4, 0} << 5 << Stack{5, 3, 4} << 0 << QList<int>{} << none << false;
+        QTest::newRow("empty bin") << Stack{0, 0, 0} << 4 << Stack{4, 0, 0} << 0 << QList<int>{} << none << Stacks{}
+                                   << false;
+        QTest::newRow("one high") << Stack{3, 0, 0} << 5 << Stack{5, 3, 0} << 0 << QList<int>{} << none << Stacks{}
+                                  << false;
+        QTest::newRow("two high") << Stack{3, 4, 0} << 5 << Stack{5, 3, 4} << 0 << QList<int>{} << none << Stacks{}
+                                  << false;
         QTest::newRow("full bin overflows")
-            << Stack{3, 4, 2} << 5 << Stack{3, 4, 2} << 0 << QList<int>{} << none << true;
+            << Stack{3, 4, 2} << 5 << Stack{3, 4, 2} << 0 << QList<int>{} << none << Stacks{} << true;
         QTest::newRow("full bin merges") << Stack{5, 4, 2} << 5 << Stack{6, 4, 2} << 5 << QList<int>{4} << level1
-                                         << false;
+                                         << Stacks{{5, 4, 2}, {6, 4, 2}} << false;
         QTest::newRow("sixes vanish, threes stay")
             << Stack{6, 3, 3} << 6 << Stack{3, 3, 0} << 6 << QList<int>{5} << QStringList{"sound 1", "sleep 1000"}
-            << false;
+            << Stacks{{6, 3, 3}} << false;
         QTest::newRow("sixes on empty") << Stack{6, 0, 0} << 6 << Stack{0, 0, 0} << 6 << QList<int>{5}
-                                        << QStringList{"sound 1", "sleep 1000"} << false;
+                                        << QStringList{"sound 1", "sleep 1000"} << Stacks{{6, 0, 0}} << false;
         QTest::newRow("level 1 only") << Stack{2, 5, 0} << 2 << Stack{3, 5, 0} << 2 << QList<int>{1} << level1
-                                      << false;
-        QTest::newRow("level 2 then stop") << Stack{2, 3, 0} << 2 << Stack{4, 0, 0} << 2 + 30 << QList<int>{1, 8}
-                                           << level2 << false;
+                                      << Stacks{{2, 5, 0}, {3, 5, 0}} << false;
+        QTest::newRow("level 2 then stop")
+            << Stack{2, 3, 0} << 2 << Stack{4, 0, 0} << 2 + 30 << QList<int>{1, 8} << level2
+            << Stacks{{2, 3, 0}, {3, 3, 0}, {3, 3, 0}, {4, 0, 0}} << false;
         QTest::newRow("level 2 lifts the bottom die")
-            << Stack{1, 2, 5} << 1 << Stack{3, 5, 0} << 1 + 20 << QList<int>{0, 7} << level2 << false;
-        QTest::newRow("level 2 into sixes") << Stack{5, 6, 2} << 5 << Stack{2, 0, 0} << 5 + 60 << QList<int>{4, 11}
-                                            << QStringList{"sound 1", "sleep 300", "sleep 300", "sound 2", "sleep 600"}
-                                            << false;
+            << Stack{1, 2, 5} << 1 << Stack{3, 5, 0} << 1 + 20 << QList<int>{0, 7} << level2
+            << Stacks{{1, 2, 5}, {2, 2, 5}, {2, 2, 5}, {3, 5, 0}} << false;
+        QTest::newRow("level 2 into sixes")
+            << Stack{5, 6, 2} << 5 << Stack{2, 0, 0} << 5 + 60 << QList<int>{4, 11}
+            << QStringList{"sound 1", "sleep 300", "sleep 300", "sound 2", "sleep 600"}
+            << Stacks{{5, 6, 2}, {6, 6, 2}, {6, 6, 2}} << false;
         QTest::newRow("three levels") << Stack{1, 2, 3} << 1 << Stack{4, 0, 0} << 1 + 20 + 300
-                                      << QList<int>{0, 7, 14} << level3 << false;
+                                      << QList<int>{0, 7, 14} << level3
+                                      << Stacks{{1, 2, 3}, {2, 2, 3}, {2, 2, 3}, {3, 3, 0}, {3, 3, 0}} << false;
         QTest::newRow("three levels to sixes")
-            << Stack{4, 5, 6} << 4 << Stack{0, 0, 0} << 4 + 50 + 600 << QList<int>{3, 10, 17} << level3 << false;
-        QTest::newRow("three levels from 3") << Stack{3, 4, 5} << 3 << Stack{6, 0, 0} << 3 + 40 + 500
-                                             << QList<int>{2, 9, 16} << level3 << false;
+            << Stack{4, 5, 6} << 4 << Stack{0, 0, 0} << 4 + 50 + 600 << QList<int>{3, 10, 17} << level3
+            << Stacks{{4, 5, 6}, {5, 5, 6}, {5, 5, 6}, {6, 6, 0}, {6, 6, 0}} << false;
+        QTest::newRow("three levels from 3")
+            << Stack{3, 4, 5} << 3 << Stack{6, 0, 0} << 3 + 40 + 500 << QList<int>{2, 9, 16} << level3
+            << Stacks{{3, 4, 5}, {4, 4, 5}, {4, 4, 5}, {5, 5, 0}, {5, 5, 0}} << false;
     }
     void landing()
     {
@@ -86,6 +97,7 @@ private slots:
         QFETCH(int, points);
         QFETCH(QList<int>, counters);
         QFETCH(QStringList, effects);
+        QFETCH(Stacks, inPauses);
         QFETCH(bool, gameOver);
 
         Fixture f;
@@ -94,6 +106,8 @@ private slots:
         f.s.Score = 1000;
         f.s.LandedCount = 7;
         f.s.Screen.kDise[2].Loaded = f.s.Screen.kDise[2].Visible = true;
+        Stacks paused;
+        f.host.onSleep = [&] { paused << f.stack(lane); };
         LandDice(f.s, f.host, lane, face, 2);
 
         QCOMPARE(f.stack(lane), after);
@@ -102,6 +116,7 @@ private slots:
         for (int i : counters)
             QCOMPARE(f.s.Screen.lbldeld[i], QStringLiteral("1"));
         QCOMPARE(f.host.only({"sound", "sleep"}), effects);
+        QCOMPARE(paused, inPauses);
         QCOMPARE(f.s.LandedCount, 8);
         QVERIFY(!f.s.Screen.kDise[2].Visible);
         QVERIFY(!f.s.Screen.kDise[2].Enabled);
@@ -190,6 +205,39 @@ private slots:
         SetBin(f.s, f.host, 5, 3, 7); // one past a six empties the cell
         QCOMPARE(f.s.Bins[5][3], 0);
         QCOMPARE(f.s.Screen.picAMD.copy(226, 370, 25, 25), f.s.Screen.picDice_Kage.copy(0, 0, 25, 25));
+    }
+
+    // Each squash picture is drawn and shown before the pause that shows it;
+    // the merged die replaces it only after that pause.
+    void squashShowsThroughThePause()
+    {
+        Fixture f;
+        const int lane = 1, x0 = 66;
+        f.fill(lane, {2, 3, 0});
+        QList<QImage> shown;
+        QStringList justBefore;
+        f.host.onSleep = [&] {
+            shown << f.s.Screen.picAMD.copy(x0, 320, 25, 50);
+            justBefore << f.host.log[f.host.log.size() - 2];
+        };
+        LandDice(f.s, f.host, lane, 2, 0);
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(justBefore[0], QStringLiteral("refresh board"));
+        QCOMPARE(justBefore[2], QStringLiteral("refresh board"));
+
+        Fixture squashed;
+        DrawSquash(squashed.s, lane, 1, 2);
+        DrawSquash(squashed.s, lane, 2, 2);
+        const QImage want = squashed.s.Screen.picAMD.copy(x0, 320, 25, 50);
+        const auto rows = [](const QImage &cells, int top, int n) { return cells.copy(0, top - 320, 25, n); };
+        // Level 1: faces 2 over 3 in the top cell; row 344 keeps the die drawn before.
+        QCOMPARE(rows(shown[0], 320, 24), rows(want, 320, 24));
+        QCOMPARE(rows(shown[0], 344, 1), f.s.Screen.picDice_Kage.copy(2 * 25, 24, 25, 1));
+        QCOMPARE(rows(shown[1], 320, 25), f.s.Screen.picDice_Kage.copy(3 * 25, 0, 25, 25));
+        // Level 2: faces 3 over 4 in the middle cell; row 357 is left alone.
+        QCOMPARE(rows(shown[2], 345, 12), rows(want, 345, 12));
+        QCOMPARE(rows(shown[2], 358, 12), rows(want, 358, 12));
+        QCOMPARE(rows(shown[2], 357, 1), f.s.Screen.picDice_Kage.copy(3 * 25, 12, 25, 1));
     }
 
     void squashPictures()

@@ -165,8 +165,14 @@ private slots:
         f.press(81, 101);
         QCOMPARE(f.s.RungGrid(2, 20), 1);
         QCOMPARE(RungAt(f.s, 40 * gap, 5 * row), rungAt);
+        const QImage before = f.s.Screen.picAMD;
+        f.host.log.clear();
         f.press(40 * gap + 1, 5 * row + 1);
         QCOMPARE(f.rungs(), rungsAfter);
+        // Every accepted press refreshes the board; a blocked one draws nothing.
+        QCOMPARE(f.host.log, QStringList{QStringLiteral("refresh board")});
+        if (rungAt == 2)
+            QCOMPARE(f.s.Screen.picAMD, before);
     }
 
     void removingRestoresThePicture()

@@ -275,13 +275,50 @@ private slots:
         f.s.LandedCount = 29;
         f.place(28, 1, 62, 6);
         f.place(29, 4, 10, 2);
+        f.s.Score = 37;
         f.tick();
         QCOMPARE(f.host.headlines, QStringList{"ゲームオーバー"});
+        // The score still shows, after the result window has closed.
+        QCOMPARE(f.s.Screen.lblScore, QStringLiteral("37"));
+        QCOMPARE(f.host.log.mid(f.host.log.size() - 2),
+                 (QStringList{"result ゲームオーバー no tally", "refresh panel"}));
         QCOMPARE(f.s.GameCleared, False);
         QCOMPARE(f.s.Dice[29].Steps, 10); // nothing else moved
         QCOMPARE(f.s.CurDice, 29);
         QCOMPARE(f.s.LandedCount, 30);
         QCOMPARE(f.s.Bins[1], (std::array<int32_t, 4>{0, 3, 4, 5}));
+    }
+
+    // NewDice reseeds from the clock before the face and again before the
+    // lane, never while it draws the lane again, and lets events run after
+    // each draw again.
+    void newDiceReseeds_data()
+    {
+        QTest::addColumn<QList<int>>("lanes"); // drawn in turn; the die lies in the last
+        QTest::addColumn<QStringList>("calls");
+        const QStringList once{"reseed 4242", "next", "reseed 4242", "next"};
+        QTest::newRow("a new lane at once") << QList<int>{4} << once;
+        QTest::newRow("the last lane once") << QList<int>{2, 0} << once + QStringList{"next", "yield"};
+        QTest::newRow("the last lane twice")
+            << QList<int>{2, 2, 5} << once + QStringList{"next", "yield", "next", "yield"};
+    }
+    void newDiceReseeds()
+    {
+        QFETCH(QList<int>, lanes);
+        QFETCH(QStringList, calls);
+        Fixture f(5, 2);
+        QCOMPARE(f.host.rng.calls, (QStringList{"reseed 1000", "next", "reseed 1000", "next"})); // die 0
+        f.host.rng.calls.clear();
+        f.host.clk.value = 4242;
+        f.host.rng.values.push_back(ScriptedRandom::slot(3 - 1));
+        for (int lane : lanes)
+            f.host.rng.values.push_back(ScriptedRandom::slot(lane));
+        f.host.onYield = [&] { f.host.rng.calls << QStringLiteral("yield"); };
+        NewDice(f.s, f.host, 1);
+        QCOMPARE(f.host.rng.calls, calls);
+        QCOMPARE(f.s.Dice[1].Face, 3);
+        QCOMPARE(f.s.Dice[1].Lane, lanes.last());
+        QCOMPARE(f.s.LastLane, lanes.last());
     }
 
     // A clock that reads the same at every reseed must not tie the lane to

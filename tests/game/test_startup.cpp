@@ -1,6 +1,9 @@
-// Start-up: a second copy ends at once; the program folder and constants.
+// Start-up: a second copy ends at once; the program folder, the constants
+// and the best scores read from the profile file.
 #include "Main.h"
 
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class FakeStartup final : public StartupHost {
@@ -16,6 +19,8 @@ public:
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void secondCopyEndsAtOnce()
     {
         GameState s;
@@ -51,6 +56,26 @@ private slots:
         QCOMPARE(s.StepSize, 5);
         QCOMPARE(s.DiceQuota, (std::array<int32_t, 3>{30, 50, 100}));
         QCOMPARE(s.LastLane, 0);
+    }
+
+    // The table is in memory before the main window shows; a level without a
+    // section reads 0 and empty texts.
+    void loadsTheHighScores()
+    {
+        QTemporaryDir dir;
+        QFile ini(dir.filePath(QStringLiteral("hakoron.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringEncoder("windows-31j")
+                      .encode(QStringLiteral("[初級]\r\nスコア= 865\r\n名前=太郎\r\n日時=2005-06-15\r\n"
+                                             "[上級]\r\nスコア= 1200\r\n名前=花子\r\n日時=2006-01-02\r\n")));
+        ini.close();
+        GameState s;
+        FakeStartup host;
+        host.folder = dir.path();
+        QVERIFY(basAmida::Main(s, host));
+        QCOMPARE(s.HighScores.HiScore, (std::array<int32_t, 3>{865, 0, 1200}));
+        QCOMPARE(s.HighScores.HiName, (std::array<QString, 3>{"太郎", "", "花子"}));
+        QCOMPARE(s.HighScores.HiDate, (std::array<QString, 3>{"2005-06-15", "", "2006-01-02"}));
     }
 };
 

@@ -12,15 +12,17 @@
 #include <deque>
 #include <functional>
 
-// Hands out scripted values; a reseed is written down and changes nothing.
+// Hands out scripted values; a reseed changes nothing, but every call is
+// written down in order: "reseed <clock>", "next".
 class ScriptedRandom final : public RandomSource {
 public:
     std::deque<double> values;
-    int reseeds = 0;
+    QStringList calls;
     int drawn = 0;
-    void reseed(quint64) override { ++reseeds; }
+    void reseed(quint64 clock) override { calls << QStringLiteral("reseed %1").arg(clock); }
     double next() override
     {
+        calls << QStringLiteral("next");
         ++drawn;
         if (values.empty()) // unscripted: wander over every lane and face
             return std::fmod(drawn * 0.381966, 1.0);
@@ -28,11 +30,13 @@ public:
         values.pop_front();
         return v;
     }
+    // The value Int(6 r) turns into k.
+    static double slot(int k) { return (k + 0.5) / 6; }
     // The values NewDice draws for a die of this face and lane.
     void die(int face, int lane)
     {
-        values.push_back((face - 1 + 0.5) / 6);
-        values.push_back((lane + 0.5) / 6);
+        values.push_back(slot(face - 1));
+        values.push_back(slot(lane));
     }
 };
 

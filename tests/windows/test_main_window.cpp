@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: where every control stands,
 // its look, the menus, the legend, presses on the board, the restart flow
 // with its question box, the first activation and the quit commands.
+#include "Bins.h"
 #include "Board.h"
 #include "BoardView.h"
 #include "FakeServices.h"
@@ -194,6 +195,23 @@ private slots:
         const QImage board = f.get<QWidget>("picAMD")->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(board.copy(2, 2, 288, 397), f.s.Screen.picAMD);
         QCOMPARE(board.pixel(2 + 60, 2 + 102), PostColour);
+    }
+
+    // A three-level chain through the window: its waves in level order, then
+    // the counters on screen and the pop-ups gone.
+    void chainThroughTheWindow()
+    {
+        Fixture f;
+        f.w.setTimerEnabled(false);
+        for (int row = 1; row <= 3; ++row)
+            basAmida::SetBin(f.s, f.w, 0, row, row);
+        basAmida::LandDice(f.s, f.w, 0, 1, 0);
+        QCOMPARE(f.fakes.sound.played, (QList<int>{1, 2, 3}));
+        for (const char *raised : {"lbldeld0", "lbldeld7", "lbldeld14"})
+            QCOMPARE(f.get(raised)->text(), QStringLiteral("1"));
+        QCOMPARE(f.get("lbldeld1")->text(), QStringLiteral("0"));
+        QVERIFY(f.get("lblScr0")->isHidden());
+        QVERIFY(f.get("lblScr2")->text().isEmpty());
     }
 
     // "始めから" while the timer runs asks first; No changes nothing.

@@ -1,7 +1,7 @@
 // The result window: what it loads from the ended game, the tally of score,
 // bonus and pips left into a total, and "終了" closing it at any moment.
+#include "FakeServices.h"
 #include "Fonts.h"
-#include "Recorder.h"
 #include "frmMSG.h"
 
 #include <QApplication>
@@ -14,16 +14,6 @@
 #include <memory>
 
 namespace {
-
-class NullSound final : public SoundOutput {
-public:
-    void play(int) override {}
-};
-
-class NullOpener final : public UrlOpener {
-public:
-    OpenResult open(const QString &) override { return {}; }
-};
 
 using Bins = std::array<std::array<int32_t, 4>, 6>;
 
@@ -45,10 +35,7 @@ const QColor Blue(0, 0, 255);
 struct Fixture {
     QTemporaryDir dir;
     GameState s;
-    ScriptedRandom rng;
-    FixedClock clock;
-    NullSound sound;
-    NullOpener opener;
+    FakeServices fakes;
 
     Fixture()
     {
@@ -61,7 +48,7 @@ struct Fixture {
     std::unique_ptr<frmMSG> open(bool cleared)
     {
         s.GameCleared = cleared ? True : False;
-        auto w = std::make_unique<frmMSG>(s, Services{rng, clock, sound, opener}, nullptr);
+        auto w = std::make_unique<frmMSG>(s, fakes.services(), nullptr);
         w->setHeadline(cleared ? QStringLiteral("ゲームクリア！") : QStringLiteral("ゲームオーバー"));
         w->setTallyShown(cleared);
         return w;
@@ -72,10 +59,11 @@ struct Fixture {
 // timer has none.
 void tick(frmMSG &w, int n)
 {
-    auto &timer = const_cast<QTimer &>(w.tmrScore());
-    for (int i = 0; i < n && timer.isActive(); ++i) {
-        QTimerEvent due(timer.timerId());
-        QCoreApplication::sendEvent(&timer, &due);
+    QTimer *timer = w.findChild<QTimer *>(QStringLiteral("tmrScore"));
+    QVERIFY(timer);
+    for (int i = 0; i < n && timer->isActive(); ++i) {
+        QTimerEvent due(timer->timerId());
+        QCoreApplication::sendEvent(timer, &due);
     }
 }
 
@@ -102,7 +90,7 @@ private slots:
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("face");
-        QTest::addColumn<double>("points");
+        QTest::addColumn<int>("pixels"); // 18, 12, 15.6 and 11.4 points at 96 dpi
         QTest::addColumn<int>("align");
 
         const int left = int(Qt::AlignLeft | Qt::AlignTop);
@@ -110,17 +98,17 @@ private slots:
         const int centre = int(Qt::AlignHCenter | Qt::AlignTop);
         const int gothic = int(Face::Gothic);
         const int mincho = int(Face::Mincho);
-        QTest::newRow("lblMSG") << "lblMSG" << QRect(0, 3, 259, 34) << "ゲームクリア！" << gothic << 18.0 << centre;
-        QTest::newRow("Label6") << "Label6" << QRect(6, 45, 121, 22) << "スコア" << gothic << 12.0 << left;
-        QTest::newRow("lblScore(0)") << "lblScore0" << QRect(144, 45, 113, 25) << "865" << mincho << 15.6 << right;
-        QTest::newRow("Label1") << "Label1" << QRect(6, 0, 121, 22) << "クリアボーナス" << gothic << 12.0 << left;
-        QTest::newRow("lblScore(1)") << "lblScore1" << QRect(144, 0, 113, 25) << "2000" << mincho << 15.6 << right;
-        QTest::newRow("Label2") << "Label2" << QRect(6, 30, 121, 22) << "残ったダイス計" << gothic << 12.0 << left;
-        QTest::newRow("lblScore(2)") << "lblScore2" << QRect(144, 30, 113, 25) << "18" << mincho << 15.6 << right;
+        QTest::newRow("lblMSG") << "lblMSG" << QRect(0, 3, 259, 34) << "ゲームクリア！" << gothic << 24 << centre;
+        QTest::newRow("Label6") << "Label6" << QRect(6, 45, 121, 22) << "スコア" << gothic << 16 << left;
+        QTest::newRow("lblScore(0)") << "lblScore0" << QRect(144, 45, 113, 25) << "865" << mincho << 21 << right;
+        QTest::newRow("Label1") << "Label1" << QRect(6, 0, 121, 22) << "クリアボーナス" << gothic << 16 << left;
+        QTest::newRow("lblScore(1)") << "lblScore1" << QRect(144, 0, 113, 25) << "2000" << mincho << 21 << right;
+        QTest::newRow("Label2") << "Label2" << QRect(6, 30, 121, 22) << "残ったダイス計" << gothic << 16 << left;
+        QTest::newRow("lblScore(2)") << "lblScore2" << QRect(144, 30, 113, 25) << "18" << mincho << 21 << right;
         const QString total = QString::fromUtf16(u"合\u3000\u3000\u3000\u3000計"); // four ideographic spaces
-        QTest::newRow("Label4") << "Label4" << QRect(6, 69, 121, 22) << total << gothic << 12.0 << left;
-        QTest::newRow("lblScore(3)") << "lblScore3" << QRect(144, 66, 113, 25) << "0" << mincho << 15.6 << right;
-        QTest::newRow("cmdEND") << "cmdEND" << QRect(168, 174, 89, 27) << "終了" << gothic << 11.4 << 0;
+        QTest::newRow("Label4") << "Label4" << QRect(6, 69, 121, 22) << total << gothic << 16 << left;
+        QTest::newRow("lblScore(3)") << "lblScore3" << QRect(144, 66, 113, 25) << "0" << mincho << 21 << right;
+        QTest::newRow("cmdEND") << "cmdEND" << QRect(168, 174, 89, 27) << "終了" << gothic << 15 << 0;
     }
     void layout()
     {
@@ -128,7 +116,7 @@ private slots:
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
         QFETCH(int, face);
-        QFETCH(double, points);
+        QFETCH(int, pixels);
         QFETCH(int, align);
 
         Fixture f;
@@ -146,7 +134,7 @@ private slots:
         QCOMPARE(c->geometry(), geometry);
         QCOMPARE(c->font().families().constFirst(),
                  face == int(Face::Gothic) ? QStringLiteral("ＭＳ Ｐゴシック") : QStringLiteral("ＭＳ Ｐ明朝"));
-        QCOMPARE(c->font().pixelSize(), PixelsForPoints(points));
+        QCOMPARE(c->font().pixelSize(), pixels);
         QVERIFY(c->font().bold());
         if (auto *label = qobject_cast<QLabel *>(c)) {
             QCOMPARE(label->text(), text);
