@@ -49,7 +49,8 @@ void BoardView::paintEvent(QPaintEvent *e)
     for (int i = 0; i < DiceRecords; ++i) {
         const QRect r = spriteRect(i);
         if (!r.isEmpty() && r.intersects(clip))
-            p.drawImage(QPoint(Edge + CInt(s_.Screen.kDise[i].Left), Edge + CInt(s_.Screen.kDise[i].Top)), s_.Screen.kDise[i].Picture);
+            p.drawImage(QPoint(Edge + CInt(s_.Screen.kDise[i].Left), Edge + CInt(s_.Screen.kDise[i].Top)),
+                        s_.Screen.kDise[i].Picture);
     }
 }
 

@@ -321,6 +321,73 @@ private slots:
         QCOMPARE(f.s.LastLane, lanes.last());
     }
 
+    // A whole beginner game from a script: each die's face and lanes from the
+    // random source, and rungs pressed before chosen ticks. The figures at the
+    // end were worked out by hand from the rules, die by die.
+    void wholeBeginnerGame()
+    {
+        struct Die {
+            int face;
+            QList<int> lanes; // drawn in turn: the die falls in the last
+        };
+        const QList<Die> script{
+            {2, {2}}, {1, {1}}, {1, {2}}, {6, {5}}, {6, {4}}, {1, {0}}, {5, {4}}, {3, {3}}, {5, {3, 4}}, {2, {0}},
+            {4, {2}}, {3, {0}}, {2, {1}}, {3, {3}}, {5, {4}}, {6, {5}}, {6, {4}}, {5, {2}}, {4, {0}}, {1, {1}},
+            {2, {3}}, {1, {1}}, {6, {5}}, {2, {1}}, {3, {4}}, {2, {3}}, {6, {2}}, {5, {0}}, {4, {1}}, {1, {5}}};
+        // Before tick n, the gap and row pressed. The rung in gap 2 is laid
+        // after die 0 has passed it, turns die 1 into lane 2 and is gone
+        // before die 2 comes; the one in gap 4 turns die 24 into lane 3 and is
+        // taken away under it, before die 25 reaches that row.
+        const QMap<int, QPoint> presses{{30, {2, 20}}, {100, {2, 20}}, {1039, {4, 40}}, {1040, {4, 40}}};
+
+        GameState s;
+        Recorder host;
+        for (const Die &d : script) {
+            host.rng.values.push_back(ScriptedRandom::slot(d.face - 1));
+            for (int lane : d.lanes)
+                host.rng.values.push_back(ScriptedRandom::slot(lane));
+        }
+        InitForm(s, host);
+        LevelChosen(s, host, 0);
+        QList<int> landedAt(30, 0);
+        int tick = 0;
+        while (host.enabled && tick < 2000) {
+            ++tick;
+            if (presses.contains(tick))
+                BoardMouseDown(s, host, 1, 0, 40 * presses[tick].x() + 1, 5 * presses[tick].y() + 1);
+            TimerEvent(s, host);
+            for (int i = 0; i <= s.CurDice; ++i)
+                if (!s.Dice[i].Active && landedAt[i] == 0)
+                    landedAt[i] = tick;
+        }
+
+        QVERIFY(host.rng.values.empty());
+        QCOMPARE(tick, 1187);
+        QCOMPARE(host.headlines, QStringList{"ゲームクリア！"});
+        QCOMPARE(s.GameCleared, True);
+        // One at a time, 62 ticks apart (die 1 walked 8 more); then two at once
+        // from die 10 on, three from die 20 on, and die 24's walk lets die 25 by.
+        QCOMPARE(landedAt, (QList<int>{63,   133,  195,  257,  319,  381,  443,  505,  567,  629,
+                                       691,  692,  753,  754,  815,  816,  877,  878,  939,  940,
+                                       1001, 1002, 1002, 1063, 1072, 1065, 1125, 1127, 1134, 1187}));
+        QCOMPARE(host.only({"interval"}), (QStringList{"interval 95", "interval 90"}));
+        QCOMPARE(s.LandedCount, 30);
+        QCOMPARE(s.CurDice, 29);
+        QCOMPARE(s.Score, 526);
+        QCOMPARE(s.Screen.lblScore, QStringLiteral("526"));
+        QCOMPARE(s.Screen.lblDices, QStringLiteral("30"));
+        QCOMPARE(s.Screen.lblDiceMax, QStringLiteral("1"));
+        using Bin = std::array<int32_t, 4>;
+        QCOMPARE(s.Bins, (std::array<Bin, 6>{Bin{0, 6, 0, 0}, Bin{0, 5, 0, 0}, Bin{0, 0, 0, 0}, Bin{0, 4, 5, 0},
+                                             Bin{0, 0, 0, 0}, Bin{0, 1, 0, 0}}));
+        // Level 1 by face; level 2 for faces 2, 3, 4 and 6; die 2's level 3.
+        QCOMPARE(QStringList(s.Screen.lbldeld.begin(), s.Screen.lbldeld.end()),
+                 QStringLiteral("3 4 3 3 4 4 "
+                                "0 1 1 1 0 1 "
+                                "0 0 1 0 0 0")
+                     .split(QLatin1Char(' ')));
+    }
+
     // A clock that reads the same at every reseed must not tie the lane to
     // the face, nor repeat the die before.
     void reseedMixesTheClock()
