@@ -71,7 +71,7 @@ inline constexpr int DieSize = 25;
 inline constexpr int CounterCount = 18; // lbldeld: 3 chain levels x 6 faces
 
 // What the player sees change, as plain data: the rules draw and write it,
-// the main window paints it and reads nothing else of the state.
+// and the main window paints from it and from nothing else.
 struct ScreenState {
     ScreenState();
 
