@@ -21,7 +21,7 @@ void squashFrame(QImage &dst, int x, int y, const QImage &sheet, int k)
     }
 }
 
-// A pair of face m merging at chain level v (1..3) scores m times this.
+// By chain level 1..3: a merging pair of face m scores m times this.
 constexpr std::array<int, 4> LevelWorth{0, 1, 10, 100};
 
 // The counters run column by column: six faces for each chain level.
@@ -118,7 +118,7 @@ bool mergeLevel2(GameState &s, GameHost &host, int lane, int f)
     const auto &bin = s.Bins[lane];
     if (bin[2] == 6) {
         host.sleep(600);
-        SetBin(s, host, lane, 1, bin[1] + 1); // 7: empty
+        SetBin(s, host, lane, 1, bin[1] + 1); // one past a six: empty
         SetBin(s, host, lane, 2, bin[3]);
         SetBin(s, host, lane, 3, 0);
         SetBin(s, host, lane, 1, bin[2]);
@@ -146,6 +146,7 @@ bool mergeLevel3(GameState &s, GameHost &host, int lane, int)
     return false;
 }
 
+// By chain level 1..3.
 using LevelMoves = bool (*)(GameState &, GameHost &, int lane, int f);
 constexpr std::array<LevelMoves, 4> MergeMoves{nullptr, mergeLevel1, mergeLevel2, mergeLevel3};
 

@@ -63,7 +63,7 @@ private:
 // Records 0..101: a game makes at most 100 dice, and a tick looks one past
 // the newest, so never beyond index 100.
 inline constexpr int DiceRecords = 102;
-inline constexpr int BoardWidth = 292; // outer size, edge included
+inline constexpr int BoardWidth = 292;   // outer size, edge included
 inline constexpr int BoardHeight = 401;
 inline constexpr int BoardInnerWidth = 288;
 inline constexpr int BoardInnerHeight = 397;

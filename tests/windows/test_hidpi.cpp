@@ -2,7 +2,6 @@
 // a rung laid by a click and a die sprite are painted as exact 2 x 2 blocks,
 // never smoothed.
 #include "Board.h"
-#include "BoardView.h"
 #include "FakeServices.h"
 #include "frmAmd.h"
 

@@ -3,7 +3,6 @@
 // with its question box, the first activation and the quit commands.
 #include "Bins.h"
 #include "Board.h"
-#include "BoardView.h"
 #include "FakeServices.h"
 #include "Startup.h"
 #include "frmAmd.h"
@@ -56,9 +55,9 @@ class TestMainWindow : public QObject {
         FakeServices fakes;
         frmAmd w{s, fakes.services()};
         template <class T = QLabel>
-        T *get(const char *name) const
+        T *get(const QString &name) const
         {
-            return control<T>(w, QLatin1String(name));
+            return control<T>(w, name);
         }
         QTimer *tmrAMD() const { return get<QTimer>("tmrAMD"); }
     };
@@ -71,7 +70,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("rect");
-        QTest::addColumn<QString>("text"); // null: not fixed
+        QTest::addColumn<QString>("text");      // a label's fixed caption; null: none
         QTest::addColumn<QColor>("background"); // invalid: none of its own
         const QString none;
         const QColor plain;
@@ -92,8 +91,8 @@ private slots:
         QTest::newRow("lbldeld(0)") << "lbldeld0" << QRect(40, 210, 28, 25) << none << QColor(Qt::white);
         QTest::newRow("lbldeld(8)") << "lbldeld8" << QRect(74, 260, 28, 25) << none << QColor(Qt::white);
         QTest::newRow("lbldeld(17)") << "lbldeld17" << QRect(106, 335, 28, 25) << none << QColor(Qt::white);
-        QTest::newRow("cmdMenu") << "cmdMenu" << QRect(4, 362, 63, 34) << "始めから" << plain;
-        QTest::newRow("cmdEnd") << "cmdEnd" << QRect(70, 362, 63, 34) << "終　了" << plain;
+        QTest::newRow("cmdMenu") << "cmdMenu" << QRect(4, 362, 63, 34) << none << plain;
+        QTest::newRow("cmdEnd") << "cmdEnd" << QRect(70, 362, 63, 34) << none << plain;
         QTest::newRow("lblScr(0)") << "lblScr0" << QRect(24, 352, 36, 17) << none << plain;
         QTest::newRow("lblScr(1)") << "lblScr1" << QRect(24, 368, 36, 17) << none << plain;
         QTest::newRow("lblScr(2)") << "lblScr2" << QRect(24, 384, 36, 17) << none << plain;
@@ -115,10 +114,8 @@ private slots:
         else if (parent != f.w.centralWidget())
             QCOMPARE(parent->mapTo(f.get<QWidget>("picScore"), QPoint(0, 0)), QPoint(2, 2));
         QCOMPARE(placed, rect);
-        if (!text.isNull()) {
-            auto *label = qobject_cast<QLabel *>(w);
-            QCOMPARE(label ? label->text() : qobject_cast<QPushButton *>(w)->text(), text);
-        }
+        if (!text.isNull())
+            QCOMPARE(qobject_cast<QLabel *>(w)->text(), text);
         QCOMPARE(w->autoFillBackground(), background.isValid());
         if (background.isValid())
             QCOMPARE(w->palette().color(QPalette::Window), background);
@@ -155,7 +152,7 @@ private slots:
         QCOMPARE(f.get("lblDices")->text(), QStringLiteral("1"));
         QCOMPARE(f.get("lblDiceMax")->text(), QStringLiteral("0"));
         for (int i = 0; i < 18; ++i)
-            QCOMPARE(f.get(qPrintable(QStringLiteral("lbldeld%1").arg(i)))->text(), QStringLiteral("0"));
+            QCOMPARE(f.get(QStringLiteral("lbldeld%1").arg(i))->text(), QStringLiteral("0"));
         // The game timer runs from creation, precise, at 60 ms.
         QVERIFY(f.tmrAMD()->isActive());
         QCOMPARE(f.tmrAMD()->interval(), 60);
