@@ -74,6 +74,7 @@ frmAmd::frmAmd(GameState &state, Services services)
     setCentralWidget(client);
 
     board_ = new BoardView(client, s_, *this);
+    board_->setObjectName(QStringLiteral("picAMD"));
     board_->setGeometry(8, 8, BoardWidth, BoardHeight);
     for (int n = 0; n < 3; ++n) {
         static const QColor colours[3] = {QColor(0, 64, 0), QColor(128, 128, 0), QColor(0, 0, 128)};

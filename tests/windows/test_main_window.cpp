@@ -4,6 +4,7 @@
 #include "Board.h"
 #include "BoardView.h"
 #include "FakeServices.h"
+#include "Run.h"
 #include "Startup.h"
 #include "frmAmd.h"
 #include "frmMenu.h"
@@ -172,6 +173,64 @@ private slots:
         const QImage board = f.w.picAMD()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(board.copy(2, 2, 288, 397), f.s.picAMD);
         QCOMPARE(board.pixel(2 + 60, 2 + 102), PostColour);
+    }
+
+    // A walk along a rung is eight equal steps on screen, from the die's
+    // resting place on one post to its resting place on the next.
+    void walkStepsEvenly_data()
+    {
+        QTest::addColumn<int>("lane");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("step");
+        QTest::newRow("right, from lane 1") << 1 << 2 << 5;
+        QTest::newRow("left, from lane 4") << 4 << 4 << -5;
+    }
+    void walkStepsEvenly()
+    {
+        QFETCH(int, lane);
+        QFETCH(int, gap);
+        QFETCH(int, step);
+        Fixture f;
+        f.s.MenuShown = True;
+        f.fakes.random.die(3, lane);
+        basAmida::LevelChosen(f.s, f.w, 0);
+        f.w.setTimerEnabled(false); // ticks are driven by hand here
+        // A rung in row 10: the die turns onto it on its 8th fall.
+        basAmida::BoardMouseDown(f.s, f.w, int(Qt::LeftButton), 0, float(40 * gap + 10), 51);
+        QCOMPARE(f.s.RungGrid(gap, 10), 1);
+        auto *board = f.w.findChild<BoardView *>(QStringLiteral("picAMD"));
+        QVERIFY(board);
+        const QImage die = f.s.kDise[0].Picture.convertToFormat(QImage::Format_RGB32);
+        // Where the die's picture stands on the board as painted.
+        auto shownLeft = [&]() -> int {
+            const QImage shot = board->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const int top = 2 + int(f.s.kDise[0].Top);
+            for (int x = 0; x + DieSize <= shot.width(); ++x)
+                if (shot.copy(x, top, DieSize, DieSize) == die)
+                    return x - 2;
+            return -1;
+        };
+        auto tick = [&] {
+            basAmida::TimerEvent(f.s, f.w);
+            f.w.syncView();
+        };
+        const int resting = 40 * (lane + 1) - 12; // centred on the post
+        for (int fall = 0; fall < 8; ++fall) {
+            QCOMPARE(shownLeft(), resting);
+            tick();
+        }
+        QCOMPARE(f.s.Dice[0].Motion, step > 0 ? MotionRight : MotionLeft);
+        int last = shownLeft();
+        QCOMPARE(last, resting);
+        for (int move = 1; move <= 8; ++move) {
+            tick();
+            const int now = shownLeft();
+            QVERIFY2(now - last == step, qPrintable(QStringLiteral("move %1: x %2 after %3").arg(move).arg(now).arg(last)));
+            last = now;
+        }
+        QCOMPARE(f.s.Dice[0].Motion, MotionFall);
+        QCOMPARE(f.s.Dice[0].Lane, lane + step / 5);
+        QCOMPARE(last, resting + 8 * step);
     }
 
     // "始めから" while the timer runs asks first; No changes nothing.
