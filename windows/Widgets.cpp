@@ -1,7 +1,40 @@
 #include "Widgets.h"
 
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <qdrawutil.h>
+
+namespace {
+
+// A button painted in its background colour: the style's edge around one
+// flat face. Fusion would shade the face from the colour, lighter at the top
+// and darker below, which turns a cream or green button nearly white or lime.
+class ColourButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        p.drawControl(QStyle::CE_PushButtonBevel, option);
+        p.fillRect(option.rect.adjusted(FaceInset, FaceInset, -FaceInset, -FaceInset), palette().color(QPalette::Button));
+        QStyleOptionButton label = option;
+        label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        p.drawControl(QStyle::CE_PushButtonLabel, label);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
+
+} // namespace
 
 void SetBackground(QWidget *w, const QColor &colour)
 {
@@ -50,7 +83,7 @@ QLabel *MakeLabel(QWidget *parent, const QRect &geometry, const QString &caption
 QPushButton *MakeButton(QWidget *parent, const QRect &geometry, const QString &caption, const FontSpec &font,
                         std::optional<QColor> background)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = background ? new ColourButton(caption, parent) : new QPushButton(caption, parent);
     button->setGeometry(geometry);
     button->setFont(JapaneseFont(font));
     button->setAutoDefault(false);

@@ -20,6 +20,10 @@ struct LabelLook {
     Border border = Border::None;
 };
 
+// A button with a background colour is one flat face of it inside this
+// many pixels of the style's edge.
+inline constexpr int FaceInset = 2;
+
 QLabel *MakeLabel(QWidget *parent, const QRect &geometry, const QString &caption, const LabelLook &look = {});
 QPushButton *MakeButton(QWidget *parent, const QRect &geometry, const QString &caption, const FontSpec &font,
                         std::optional<QColor> background = std::nullopt);

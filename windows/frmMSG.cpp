@@ -106,6 +106,7 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
 
     cmdEND_ = MakeButton(this, QRect(168, 174, 89, 27), QStringLiteral("終了"), FontSpec{Face::Gothic, 11.4, true},
                          QColor(0, 192, 0));
+    cmdEND_->setObjectName(QStringLiteral("cmdEND"));
     // The only button has the focus, so Enter presses it as a click would.
     cmdEND_->setAutoDefault(true);
     cmdEND_->setFocus();

@@ -37,9 +37,11 @@ frmMenu::frmMenu(GameState &state, GameHost &host, QWidget *parent)
     for (int i = 0; i < 3; ++i) {
         cmdMod_[i] = MakeButton(picGame_, QRect(15, 3 + 48 * i, 153, 33), QString::fromUtf16(captions[i]),
                                 ButtonFont, Cream);
+        cmdMod_[i]->setObjectName(QStringLiteral("cmdMod%1").arg(i));
         connect(cmdMod_[i], &QPushButton::clicked, this, [this, i] { cmdMod_Click(int16_t(i)); });
     }
     cmdEND_ = MakeButton(this, QRect(213, 155, 98, 33), QStringLiteral("終了"), ButtonFont, QColor(0, 192, 0));
+    cmdEND_->setObjectName(QStringLiteral("cmdEND"));
     connect(cmdEND_, &QPushButton::clicked, this, [this] { done(0); });
 }
 

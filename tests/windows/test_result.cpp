@@ -1,5 +1,6 @@
 // The result window: what it loads from the ended game, the tally of score,
 // bonus and pips left into a total, and "終了" closing it at any moment.
+#include "ButtonFace.h"
 #include "Fonts.h"
 #include "Recorder.h"
 #include "frmMSG.h"
@@ -221,6 +222,17 @@ private slots:
         QCOMPARE(panel.pixelColor(254, 60), QColor(Qt::white));
         QCOMPARE(panel.pixelColor(100, 61), green);
         QCOMPARE(panel.pixelColor(258, 60), green);
+    }
+
+    // "終了" is one flat face of its green.
+    void buttonFace()
+    {
+        Fixture f;
+        auto w = f.open(false);
+        auto *button = w->findChild<QPushButton *>(QStringLiteral("cmdEND"));
+        QVERIFY(button);
+        const QString mismatch = FaceMismatch(button, QColor(0, 192, 0));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     // Load after a clear: the score, the level's bonus, the pips left, a zero total, and the timer on.
