@@ -75,9 +75,16 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     for (QWidget *w : std::initializer_list<QWidget *>{picIcon_, lblVersion_, lblDisclaimer_, lblDescription_, label2_,
                                                        label1_})
         keepClicks(w);
+    picIcon_->setObjectName(QStringLiteral("picIcon"));
+    lblVersion_->setObjectName(QStringLiteral("lblVersion"));
+    lblDisclaimer_->setObjectName(QStringLiteral("lblDisclaimer"));
+    lblDescription_->setObjectName(QStringLiteral("lblDescription"));
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label1_->setObjectName(QStringLiteral("Label1"));
     label1_->installEventFilter(this);
 
     cmdOK_ = MakeButton(this, QRect(180, 144, 72, 23), QStringLiteral("OK"), DefaultFont);
+    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdOK_->setDefault(true);
     cmdOK_->installEventFilter(this);
     connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
@@ -133,14 +140,23 @@ void frmKBNinfo::mouseReleaseEvent(QMouseEvent *e)
         QDialog::mouseReleaseEvent(e);
 }
 
-// Nothing is retried, and neither a failure nor an error closes the window.
+// The handler runs on its own: the window, and the game behind it, go on
+// while it decides.
 void frmKBNinfo::Label1_Click()
 {
-    bool brokeDown = false;
     try {
-        const OpenResult result = opener_.open(HomePageAddress());
+        opener_.open(HomePageAddress(), this, [this](OpenResult result) { linkOutcome(result); });
+    } catch (...) {
+        brokeDown();
+    }
+}
+
+// Nothing is retried, and neither a failure nor an error closes the window.
+void frmKBNinfo::linkOutcome(OpenResult result)
+{
+    try {
         if (result.error) {
-            brokeDown = true;
+            brokeDown();
         } else if (result.code <= 32) {
             const QString shortOfMemory =
                 result.code == 0 ? QStringLiteral("システムに､ メモリまたはリソースが足りません。") : QString();
@@ -148,8 +164,11 @@ void frmKBNinfo::Label1_Click()
                     QStringLiteral("失敗しました。\r\n") + shortOfMemory + QStringLiteral("\r\n") + FallbackPageAddress());
         }
     } catch (...) {
-        brokeDown = true;
+        brokeDown();
     }
-    if (brokeDown)
-        showBox(this, QMessageBox::NoIcon, QString(), QStringLiteral("ホームページを開く時にエラーが出ました。"));
+}
+
+void frmKBNinfo::brokeDown()
+{
+    showBox(this, QMessageBox::NoIcon, QString(), QStringLiteral("ホームページを開く時にエラーが出ました。"));
 }

@@ -33,6 +33,8 @@ protected:
 private:
     bool Form_KeyPress(QKeyEvent *e);
     void Label1_Click();
+    void linkOutcome(OpenResult result);
+    void brokeDown();
 
     UrlOpener &opener_;
     QWidget *picIcon_;

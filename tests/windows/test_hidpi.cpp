@@ -23,7 +23,7 @@ public:
 
 class NoOpener final : public UrlOpener {
 public:
-    OpenResult open(const QString &) override { return {}; }
+    void open(const QString &, QObject *, Verdict) override {}
 };
 
 constexpr int Edge = 2; // the board's sunken edge, in logical pixels

@@ -23,7 +23,7 @@ public:
 
 class NullOpener final : public UrlOpener {
 public:
-    OpenResult open(const QString &) override { return {}; }
+    void open(const QString &, QObject *, Verdict) override {}
 };
 
 using Bins = std::array<std::array<int32_t, 4>, 6>;
