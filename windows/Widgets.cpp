@@ -95,6 +95,14 @@ QPushButton *MakeButton(QWidget *parent, const QRect &geometry, const QString &c
     return button;
 }
 
+int ExecModal(QDialog &dialog)
+{
+    const int result = dialog.exec();
+    if (QWidget *owner = dialog.parentWidget(); owner && owner->window()->isVisible())
+        owner->window()->activateWindow();
+    return result;
+}
+
 SunkenBox::SunkenBox(QWidget *parent, const QRect &geometry)
     : QWidget(parent)
     , inner_(new QWidget(this))

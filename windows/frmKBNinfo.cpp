@@ -33,7 +33,7 @@ void showBox(QWidget *owner, QMessageBox::Icon icon, const QString &title, const
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ExecModal(box);
 }
 
 // Clicks and presses on a control end there instead of reaching the window's background.

@@ -320,6 +320,56 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // Each window the main window opens gives it the keyboard back when it
+    // closes: without a window manager nothing else would.
+    void focusComesBack_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("ﾍﾙﾌﾟ(&H)") << "about";
+        QTest::newRow("ﾊｲｽｺｱ(&H)") << "list";
+        QTest::newRow("始めから, No") << "ask";
+        QTest::newRow("level menu") << "menu";
+        QTest::newRow("result window") << "result";
+    }
+    void focusComesBack()
+    {
+        QFETCH(QString, command);
+        Fixture f;
+        f.s.MenuShown = True;
+        f.w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.w));
+        bool seen = false;
+        onNextModal([&](QWidget *w) {
+            seen = true;
+            // Focus elsewhere, as the root window takes it when no window manager runs.
+            QWindow elsewhere;
+            elsewhere.show();
+            elsewhere.requestActivate();
+            QTRY_VERIFY(QGuiApplication::focusWindow() == &elsewhere);
+            elsewhere.hide();
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                if (QAbstractButton *no = box->button(QMessageBox::No))
+                    no->click();
+                else
+                    box->reject();
+            } else {
+                qobject_cast<QDialog *>(w)->done(0);
+            }
+        });
+        if (command == "about")
+            f.w.mThis_Click();
+        else if (command == "list")
+            f.w.his_Click();
+        else if (command == "ask")
+            f.w.cmdMenu_Click();
+        else if (command == "menu")
+            f.w.openLevelMenu();
+        else
+            f.w.showResult(QStringLiteral("ゲームオーバー"), false);
+        QVERIFY(seen);
+        QTRY_COMPARE(QApplication::activeWindow(), &f.w);
+    }
+
     void quitCommands_data()
     {
         QTest::addColumn<QString>("command");
