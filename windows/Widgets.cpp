@@ -1,9 +1,15 @@
 #include "Widgets.h"
 
+#include "WindowHints.h"
+
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <qdrawutil.h>
+
+#include <utility>
 
 namespace {
 
@@ -115,4 +121,85 @@ void SunkenBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     qDrawWinPanel(&p, rect(), palette(), true);
+}
+
+namespace {
+// A classic fixed dialog frame: a raised edge two pixels wide and one of
+// face colour, the caption, and one more line of face above the client area.
+constexpr int FrameEdge = 3;
+constexpr int CaptionHeight = 18;
+} // namespace
+
+CaptionedDialog::CaptionedDialog(QWidget *parent, const QSize &clientSize)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , client_(new QWidget(this))
+{
+    const QMargins m = frame();
+    client_->setGeometry(QRect(QPoint(m.left(), m.top()), clientSize));
+    setFixedSize(clientSize.grownBy(m));
+}
+
+QMargins CaptionedDialog::frame() { return {FrameEdge, FrameEdge + CaptionHeight + 1, FrameEdge, FrameEdge}; }
+
+QRect CaptionedDialog::caption() const
+{
+    return {FrameEdge, FrameEdge, width() - 2 * FrameEdge, CaptionHeight};
+}
+
+void CaptionedDialog::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QPalette &pal = palette();
+    p.fillRect(rect(), pal.color(QPalette::Button));
+    qDrawWinPanel(&p, rect(), pal, false);
+    const bool active = isActiveWindow();
+    const QRect bar = caption();
+    p.fillRect(bar, pal.color(active ? QPalette::Highlight : QPalette::Mid));
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(pal.color(active ? QPalette::HighlightedText : QPalette::Light));
+    const QRect text = bar.adjusted(3, 0, -3, 0);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(bold).elidedText(windowTitle(), Qt::ElideRight, text.width()));
+}
+
+void CaptionedDialog::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowTitleChange)
+        update(caption());
+    QDialog::changeEvent(e);
+}
+
+void CaptionedDialog::showEvent(QShowEvent *e)
+{
+    // The window exists by now but is not yet mapped, which is when window managers read the hints.
+    AskMoveOnlyUndecorated(windowHandle());
+    QDialog::showEvent(e);
+}
+
+void CaptionedDialog::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && caption().contains(e->position().toPoint())) {
+        // The window manager moves it where there is one; by hand elsewhere.
+        if (!windowHandle() || !windowHandle()->startSystemMove())
+            dragOffset_ = e->globalPosition().toPoint() - pos();
+        return;
+    }
+    QDialog::mousePressEvent(e);
+}
+
+void CaptionedDialog::mouseMoveEvent(QMouseEvent *e)
+{
+    if (dragOffset_)
+        move(e->globalPosition().toPoint() - *dragOffset_);
+    else
+        QDialog::mouseMoveEvent(e);
+}
+
+void CaptionedDialog::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (std::exchange(dragOffset_, std::nullopt))
+        return;
+    QDialog::mouseReleaseEvent(e);
 }

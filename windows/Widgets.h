@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QMargins>
 #include <QRect>
 
 #include <optional>
@@ -45,4 +46,31 @@ protected:
 
 private:
     QWidget *inner_;
+};
+
+// A dialog that draws its own fixed border and caption, with no buttons in
+// it. Window managers such as openbox put an icon, minimise, maximise and
+// close on any title bar they draw, whatever the window asks, so these
+// windows ask for no decoration at all. The caption drags the window.
+// Controls go on client(), the client area.
+class CaptionedDialog : public QDialog {
+public:
+    CaptionedDialog(QWidget *parent, const QSize &clientSize);
+    QWidget *client() const { return client_; }
+    // The frame's width on each side of the client area.
+    static QMargins frame();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    QRect caption() const;
+
+    QWidget *client_;
+    std::optional<QPoint> dragOffset_; // while the caption is dragged without a window manager
 };

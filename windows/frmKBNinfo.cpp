@@ -46,30 +46,30 @@ QString frmKBNinfo::FallbackPageAddress() { return QStringLiteral(HAKORON_FALLBA
 
 // A dialog with an owner is transient for it, so window managers keep it out of the task bar.
 frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : CaptionedDialog(parent, QSize(267, 175))
     , opener_(opener)
 {
     setWindowTitle(QStringLiteral("ハコロンについて"));
     setFont(JapaneseFont(DefaultFont));
-    // Placing the client area by hand also keeps the dialog from centring itself on its owner.
-    setGeometry(156, 129, 267, 175);
-    setFixedSize(267, 175);
+    // Placing it by hand also keeps the dialog from centring itself on its owner.
+    move(QPoint(156, 129) - client()->pos());
+    QWidget *area = client();
 
-    auto *box = new SunkenBox(this, QRect(12, 8, 36, 36));
+    auto *box = new SunkenBox(area, QRect(12, 8, 36, 36));
     auto *icon = new QLabel(box->inner());
     icon->setGeometry(0, 0, 32, 32);
     icon->setPixmap(QPixmap(QStringLiteral(":/assets/hakoron.png")));
     picIcon_ = box;
 
-    lblVersion_ = MakeLabel(this, QRect(60, 8, 190, 21), versionLine());
-    lblDisclaimer_ = MakeLabel(this, QRect(58, 36, 196, 19), QStringLiteral("Copyright (C) 2005 箱転工房"), blackText());
-    lblDescription_ = MakeLabel(this, QRect(60, 62, 199, 18), QStringLiteral("新感覚落ちゲー"), blackText());
-    label2_ = MakeLabel(this, QRect(58, 86, 202, 18), QStringLiteral("動作環境: Linux (X11), Qt 6.4 以降"), blackText());
+    lblVersion_ = MakeLabel(area, QRect(60, 8, 190, 21), versionLine());
+    lblDisclaimer_ = MakeLabel(area, QRect(58, 36, 196, 19), QStringLiteral("Copyright (C) 2005 箱転工房"), blackText());
+    lblDescription_ = MakeLabel(area, QRect(60, 62, 199, 18), QStringLiteral("新感覚落ちゲー"), blackText());
+    label2_ = MakeLabel(area, QRect(58, 86, 202, 18), QStringLiteral("動作環境: Linux (X11), Qt 6.4 以降"), blackText());
 
     LabelLook link;
     link.font = FontSpec{Face::Gothic, 9, false, false, true};
     link.text = QColor(0, 0, 255);
-    label1_ = MakeLabel(this, QRect(57, 116, 204, 21), HomePageAddress(), link);
+    label1_ = MakeLabel(area, QRect(57, 116, 204, 21), HomePageAddress(), link);
     label1_->setCursor(QCursor(QPixmap(QStringLiteral(":/assets/hand.png")), 12, 5));
 
     for (QWidget *w : std::initializer_list<QWidget *>{picIcon_, lblVersion_, lblDisclaimer_, lblDescription_, label2_,
@@ -83,7 +83,7 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->installEventFilter(this);
 
-    cmdOK_ = MakeButton(this, QRect(180, 144, 72, 23), QStringLiteral("OK"), DefaultFont);
+    cmdOK_ = MakeButton(area, QRect(180, 144, 72, 23), QStringLiteral("OK"), DefaultFont);
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdOK_->setDefault(true);
     cmdOK_->installEventFilter(this);
@@ -99,7 +99,7 @@ bool frmKBNinfo::eventFilter(QObject *watched, QEvent *e)
         if (m->button() == Qt::LeftButton && label1_->rect().contains(m->position().toPoint()))
             Label1_Click();
     }
-    return QDialog::eventFilter(watched, e);
+    return CaptionedDialog::eventFilter(watched, e);
 }
 
 // The window sees every key before its controls: Enter closes it, Escape presses the cancel button.
@@ -121,23 +121,25 @@ bool frmKBNinfo::Form_KeyPress(QKeyEvent *e)
 void frmKBNinfo::keyPressEvent(QKeyEvent *e)
 {
     if (!Form_KeyPress(e))
-        QDialog::keyPressEvent(e);
+        CaptionedDialog::keyPressEvent(e);
 }
 
+// The background is the client area's; the caption moves the window.
 void frmKBNinfo::mousePressEvent(QMouseEvent *e)
 {
-    backgroundPressed_ = e->button() == Qt::LeftButton;
-    QDialog::mousePressEvent(e);
+    backgroundPressed_ = e->button() == Qt::LeftButton && client()->geometry().contains(e->position().toPoint());
+    CaptionedDialog::mousePressEvent(e);
 }
 
 void frmKBNinfo::mouseReleaseEvent(QMouseEvent *e)
 {
-    const bool click = backgroundPressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool click = backgroundPressed_ && e->button() == Qt::LeftButton
+                       && client()->geometry().contains(e->position().toPoint());
     backgroundPressed_ = false;
     if (click)
         accept();
     else
-        QDialog::mouseReleaseEvent(e);
+        CaptionedDialog::mouseReleaseEvent(e);
 }
 
 // The handler runs on its own: the window, and the game behind it, go on

@@ -2,13 +2,12 @@
 #pragma once
 
 #include "UrlOpener.h"
-
-#include <QDialog>
+#include "Widgets.h"
 
 class QLabel;
 class QPushButton;
 
-class frmKBNinfo final : public QDialog {
+class frmKBNinfo final : public CaptionedDialog {
 public:
     frmKBNinfo(UrlOpener &opener, QWidget *parent);
 

@@ -151,19 +151,30 @@ private slots:
         Fixture f;
         frmKBNinfo &w = *f.about;
         QCOMPARE(w.windowTitle(), QStringLiteral("ハコロンについて"));
-        QCOMPARE(w.geometry(), QRect(156, 129, 267, 175));
-        QCOMPARE(w.minimumSize(), QSize(267, 175));
-        QCOMPARE(w.maximumSize(), QSize(267, 175));
+        QCOMPARE(QRect(w.client()->mapToGlobal(QPoint(0, 0)), w.client()->size()), QRect(156, 129, 267, 175));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.windowType(), Qt::Dialog);
+        // The window manager draws nothing; the window draws its caption and no buttons.
         const Qt::WindowFlags flags = w.windowFlags();
-        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
-        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
         for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
                                       Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
             QVERIFY(!flags.testFlag(button));
         // Transient for its owner, hence not in the task bar.
         QVERIFY(w.windowHandle());
         QCOMPARE(w.windowHandle()->transientParent(), f.owner.windowHandle());
+
+        // The caption: the title in the active window's colours above the client area.
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QMargins frame = CaptionedDialog::frame();
+        const QRect bar(frame.left(), frame.left(), w.width() - frame.left() - frame.right(), frame.top() - frame.left() - 1);
+        const QRgb face = w.palette().color(QPalette::Highlight).rgb();
+        QCOMPARE(shot.pixel(bar.right(), bar.center().y()), face);
+        int text = 0;
+        for (int x = bar.left(); x < bar.left() + bar.width() / 2; ++x)
+            text += shot.pixel(x, bar.center().y()) != face;
+        QVERIFY(text > 5);
     }
 
     void controls_data()
@@ -185,7 +196,7 @@ private slots:
         Fixture f;
         QWidget *c = f.control(name);
         QVERIFY(c);
-        QCOMPARE(c->parentWidget(), f.about.get());
+        QCOMPARE(c->parentWidget(), f.about->client());
         QCOMPARE(c->geometry(), geometry);
         QVERIFY(c->isVisible());
     }
@@ -316,6 +327,7 @@ private slots:
         QTest::newRow("requirements") << "Label2" << QPoint(10, 9) << false;
         QTest::newRow("link") << "Label1" << QPoint(10, 10) << false;
         QTest::newRow("OK") << "cmdOK" << QPoint(36, 11) << true;
+        QTest::newRow("caption") << "caption" << QPoint(100, 10) << false;
     }
     void clicks()
     {
@@ -323,7 +335,9 @@ private slots:
         QFETCH(QPoint, at);
         QFETCH(bool, closes);
         Fixture f;
-        QWidget *target = control.isEmpty() ? f.about.get() : f.control(control);
+        QWidget *target = control.isEmpty()        ? f.about->client()
+                          : control == u"caption" ? f.about.get()
+                                                  : f.control(control);
         QVERIFY(target);
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
         QCOMPARE(f.about->isVisible(), !closes);

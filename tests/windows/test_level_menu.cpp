@@ -38,11 +38,11 @@ private slots:
         Fixture f;
         f.withMenu([](frmMenu *m) {
             QCOMPARE(m->windowTitle(), QStringLiteral("　"));
-            QCOMPARE(m->size(), QSize(339, 212));
+            QCOMPARE(m->client()->size(), QSize(339, 212));
             QCOMPARE(m->minimumSize(), m->maximumSize());
             const Qt::WindowFlags flags = m->windowFlags();
             QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint)));
-            QCOMPARE(m->palette().color(QPalette::Window), QColor(255, 192, 255));
+            QCOMPARE(m->client()->palette().color(QPalette::Window), QColor(255, 192, 255));
             QCOMPARE(m->Label1()->geometry(), QRect(21, 6, 298, 40));
             QCOMPARE(m->Label1()->text(), QStringLiteral("ハコロンメニュー"));
             QCOMPARE(m->Label1()->palette().color(QPalette::WindowText), QColor(192, 0, 192));

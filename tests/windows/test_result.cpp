@@ -173,7 +173,7 @@ private slots:
         const QColor face = QGuiApplication::palette().color(QPalette::Button);
         for (int i = 0; i < 4; ++i) {
             QLabel *label = w->lblScore(i);
-            QCOMPARE(label->parentWidget(), i == 0 ? static_cast<QWidget *>(w.get()) : w->picScore());
+            QCOMPARE(label->parentWidget(), i == 0 ? w->client() : w->picScore());
             QCOMPARE(figureColour(label), i == 0 ? Blue : Orange);
             const QImage img = label->grab().toImage();
             for (const QPoint corner : {QPoint(0, 0), QPoint(112, 0), QPoint(0, 24), QPoint(112, 24)})
@@ -197,11 +197,11 @@ private slots:
         Fixture f;
         auto w = f.open(true);
         QCOMPARE(w->windowTitle(), QStringLiteral("ゲーム終了"));
-        QCOMPARE(w->size(), QSize(261, 206));
+        QCOMPARE(w->client()->size(), QSize(261, 206));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QVERIFY(!(w->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint
                                       | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(w->palette().color(QPalette::Window), QColor(192, 255, 192));
+        QCOMPARE(w->client()->palette().color(QPalette::Window), QColor(192, 255, 192));
         QCOMPARE(w->picScore()->geometry(), QRect(0, 72, 262, 100));
         QCOMPARE(w->tmrScore().interval(), 900);
         QCOMPARE(w->tmrScore().timerType(), Qt::PreciseTimer);
