@@ -259,6 +259,18 @@ private slots:
         QVERIFY(opaque > 0);
     }
 
+    // A drag on the caption moves the window, by hand where no window manager takes it.
+    void captionDrags()
+    {
+        Fixture f;
+        const QPoint before = f.about->pos();
+        QTest::mousePress(f.about.get(), Qt::LeftButton, {}, QPoint(100, 10));
+        QTest::mouseMove(f.about.get(), QPoint(130, 50));
+        QTest::mouseRelease(f.about.get(), Qt::LeftButton, {}, QPoint(130, 50));
+        QCOMPARE(f.about->pos(), before + QPoint(30, 40));
+        QVERIFY(f.about->isVisible());
+    }
+
     // Major, minor and the fourth field, the revision.
     void version_data()
     {
