@@ -4,9 +4,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QWindow>
 #include <qdrawutil.h>
 
 #include <utility>

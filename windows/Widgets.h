@@ -6,8 +6,8 @@
 #include <QColor>
 #include <QDialog>
 #include <QLabel>
-#include <QPushButton>
 #include <QMargins>
+#include <QPushButton>
 #include <QRect>
 
 #include <optional>
@@ -30,10 +30,10 @@ QLabel *MakeLabel(QWidget *parent, const QRect &geometry, const QString &caption
 QPushButton *MakeButton(QWidget *parent, const QRect &geometry, const QString &caption, const FontSpec &font,
                         std::optional<QColor> background = std::nullopt);
 void SetBackground(QWidget *w, const QColor &colour);
+void SetTextColour(QWidget *w, const QColor &colour);
 // Runs dialog modally, then gives the window it belongs to the keyboard back:
 // without a window manager the focus would be left on the root window.
 int ExecModal(QDialog &dialog);
-void SetTextColour(QWidget *w, const QColor &colour);
 
 // A box with a sunken 3-D edge two pixels wide; children go on inner().
 class SunkenBox : public QWidget {

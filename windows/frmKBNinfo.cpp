@@ -51,9 +51,9 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("ハコロンについて"));
     setFont(JapaneseFont(DefaultFont));
-    // Placing it by hand also keeps the dialog from centring itself on its owner.
-    move(QPoint(156, 129) - client()->pos());
     QWidget *area = client();
+    // Placing it by hand also keeps the dialog from centring itself on its owner.
+    move(QPoint(156, 129) - area->pos());
 
     auto *box = new SunkenBox(area, QRect(12, 8, 36, 36));
     auto *icon = new QLabel(box->inner());
