@@ -69,7 +69,7 @@ running=$game
 for _ in $(seq 100); do [ -n "$(window $'^\u3000$')" ] && break; sleep 0.1; done
 menuwin=$(window $'^\u3000$')
 [ -n "$menuwin" ] || { echo "no level menu"; exit 1; }
-xdotool mousemove --window "$menuwin" 112 73 click 1 # ゲーム(初級)
+xdotool mousemove --window "$menuwin" 115 95 click 1 # ゲーム(初級), inside the frame the menu draws
 sleep 1
 c0=$(ticks "$game") x0=$(ticks "$xvfb")
 threads() { for t in /proc/"$1"/task/*; do echo "$(cat "$t/comm") $(awk '{print $14 + $15}' "$t/stat")"; done; }

@@ -64,6 +64,8 @@ geometry() { # sets X, Y, WIDTH, HEIGHT of window $1
 }
 
 Menu=$'^\u3000$'
+# The menu draws its own frame: its client area starts 3 px in and 22 px down.
+MenuLeft=3 MenuTop=22
 Main='^ハコロン$'
 Pink=255,192,255
 Post=200,160,80
@@ -91,7 +93,7 @@ cx=$X cy=$((Y + bar))
 bx=$((cx + 10)) by=$((cy + 10))
 
 # "ゲーム(初級)": the first level button, at (36, 57) in the menu, 153 x 33.
-xdotool mousemove --window "$menu" $((36 + 76)) $((57 + 16)) click 1
+xdotool mousemove --window "$menu" $((MenuLeft + 36 + 76)) $((MenuTop + 57 + 16)) click 1
 wait_for 10 gone "$Menu" || fail "the menu stayed after ゲーム(初級)"
 sleep 0.3
 shot 2-game
@@ -143,7 +145,7 @@ shot 6-menu-again
 [ "$(pixel 6-menu-again $((X + 5)) $((Y + 100)))" = "$Pink" ] || fail "the menu that came back is not pink"
 
 # The menu's "終了" (at (213, 155), 98 x 33) closes it and leaves the program running.
-xdotool mousemove --window "$menu" $((213 + 49)) $((155 + 16)) click 1
+xdotool mousemove --window "$menu" $((MenuLeft + 213 + 49)) $((MenuTop + 155 + 16)) click 1
 wait_for 10 gone "$Menu" || fail "終了 did not close the menu"
 kill -0 "$game" 2>/dev/null || fail "the menu's 終了 ended the program"
 shot 7-menu-closed

@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake g++ make ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n qt6-qpa-plugins libgl-dev libxcb1-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   xdg-utils
   xvfb xauth xdotool imagemagick x11-utils
+  openbox
   clang libclang-rt-14-dev libbenchmark-dev
   desktop-file-utils appstream dpkg-dev file
 )

@@ -6,9 +6,19 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+#include <cmath>
+
 namespace {
 constexpr int Edge = 2;
+
+// A sprite's place on screen. Walking dice stand on half pixels; rounding
+// every half the same way keeps each step 5 px (halves to even would move
+// them 6 and 4 by turns) and leaves a resting die centred on its post.
+QPoint screenPlace(const Sprite &sp)
+{
+    return {Edge + int(std::floor(sp.Left + 0.5f)), Edge + int(std::floor(sp.Top + 0.5f))};
 }
+} // namespace
 
 BoardView::BoardView(QWidget *parent, GameState &state, GameHost &host)
     : QWidget(parent)
@@ -23,7 +33,7 @@ QRect BoardView::spriteRect(int i) const
     const Sprite &sp = s_.Screen.kDise[i];
     if (!sp.Loaded || !sp.Visible)
         return {};
-    const QRect r(Edge + CInt(sp.Left), Edge + CInt(sp.Top), sp.Picture.width(), sp.Picture.height());
+    const QRect r(screenPlace(sp), sp.Picture.size());
     return r.intersected(QRect(Edge, Edge, BoardInnerWidth, BoardInnerHeight));
 }
 
@@ -49,8 +59,7 @@ void BoardView::paintEvent(QPaintEvent *e)
     for (int i = 0; i < DiceRecords; ++i) {
         const QRect r = spriteRect(i);
         if (!r.isEmpty() && r.intersects(clip))
-            p.drawImage(QPoint(Edge + CInt(s_.Screen.kDise[i].Left), Edge + CInt(s_.Screen.kDise[i].Top)),
-                        s_.Screen.kDise[i].Picture);
+            p.drawImage(screenPlace(s_.Screen.kDise[i]), s_.Screen.kDise[i].Picture);
     }
 }
 

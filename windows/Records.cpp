@@ -1,5 +1,7 @@
 #include "Records.h"
 
+#include "Widgets.h"
+
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,7 +21,7 @@ void ShowHighScoreList(QWidget *parent, const HighScoreTable &table)
     box.addButton(QStringLiteral("続行(&C)"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    box.exec();
+    ExecModal(box);
 }
 
 QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title, const QString &offered)
@@ -31,5 +33,5 @@ QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title,
     box.setTextValue(offered);
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("キャンセル"));
-    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+    return ExecModal(box) == QDialog::Accepted ? box.textValue() : QString();
 }

@@ -1,18 +1,38 @@
 #include "UrlOpener.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 // The shell's "file not found" and xdg-open's "the action failed".
 constexpr int NotFound = 2;
 constexpr int ActionFailed = 4;
+
+// An exit of xdg-open in the shell's terms: 0 is success; 1 to 4 (syntax,
+// file not found, no tool, action failed) lie in the failure range and pass
+// as they are; any other exit, or a crash, is a failed action.
+OpenResult exitVerdict(int status, QProcess::ExitStatus how)
+{
+    if (how != QProcess::NormalExit)
+        return {ActionFailed, false};
+    if (status == 0)
+        return {DesktopOpener::Opened, false};
+    return {status >= 1 && status <= 32 ? status : ActionFailed, false};
+}
 } // namespace
+
+void UrlOpener::deliver(QObject *context, Verdict verdict, OpenResult result)
+{
+    if (context)
+        QMetaObject::invokeMethod(context, [verdict = std::move(verdict), result] { verdict(result); },
+                                  Qt::QueuedConnection);
+}
 
 DesktopOpener::DesktopOpener(QString program, std::chrono::milliseconds verdictWait)
     : program_(std::move(program))
@@ -20,27 +40,26 @@ DesktopOpener::DesktopOpener(QString program, std::chrono::milliseconds verdictW
 {
 }
 
-// How xdg-open's outcome reads in the shell's terms:
-// - not installed: 2, file not found;
-// - installed but no process could be made (fork, pipes): 0, out of resources;
-// - exit 0: success; still running after the wait: success too, since xdg-open
-//   stays as long as a browser it started itself;
-// - exit 1 to 4 (syntax, file not found, no tool, action failed) lie in the
-//   shell's failure range and pass as they are; any other exit or a crash: 4;
-// - the wait itself going wrong, or an exception: an error.
 int DesktopOpener::running() const
 {
     return int(std::count_if(running_.begin(), running_.end(), [](const QPointer<QProcess> &p) { return !p.isNull(); }));
 }
 
-OpenResult DesktopOpener::open(const QString &url)
+// Not installed reads as 2, file not found; a process that cannot be made
+// (fork, pipes) as 0, out of resources; the attempt going wrong otherwise, or
+// an exception, as an error.
+void DesktopOpener::open(const QString &url, QObject *context, Verdict verdict)
 {
+    const QPointer<QObject> receiver(context);
     try {
         const QString path = QStandardPaths::findExecutable(program_);
-        if (path.isEmpty())
-            return {NotFound, false};
-
-        auto process = std::make_unique<QProcess>();
+        if (path.isEmpty()) {
+            deliver(receiver, verdict, {NotFound, false});
+            return;
+        }
+        // Owned by no one and deleted only once it has ended: deleting a
+        // running QProcess kills it, and xdg-open often becomes the browser.
+        auto *process = new QProcess;
         process->setProgram(path);
         process->setArguments({url});
         process->setWorkingDirectory(QCoreApplication::applicationDirPath());
@@ -48,26 +67,36 @@ OpenResult DesktopOpener::open(const QString &url)
         process->setStandardInputFile(QProcess::nullDevice());
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());
+
+        auto *wait = new QTimer(process);
+        wait->setSingleShot(true);
+        wait->setInterval(verdictWait_);
+        // The first of the handler's exit, its failure to start and the end of the wait decides.
+        auto decided = std::make_shared<bool>(false);
+        auto decide = [receiver, verdict, wait, decided](OpenResult r) {
+            if (std::exchange(*decided, true))
+                return;
+            wait->stop();
+            deliver(receiver, verdict, r);
+        };
+        QObject::connect(wait, &QTimer::timeout, process, [decide] { decide({Opened, false}); });
+        QObject::connect(process, &QProcess::finished, process, [process, decide](int status, QProcess::ExitStatus how) {
+            decide(exitVerdict(status, how));
+            process->deleteLater();
+        });
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, decide](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart) {
+                decide({0, false});
+                process->deleteLater();
+            } else if (e != QProcess::Crashed) { // a crash is judged by its exit
+                decide({0, true});
+            }
+        });
+        std::erase_if(running_, [](const QPointer<QProcess> &p) { return p.isNull(); });
+        running_.emplace_back(process);
         process->start();
-        if (!process->waitForStarted())
-            return {0, false};
-        if (!process->waitForFinished(int(verdictWait_.count()))) {
-            if (process->error() != QProcess::Timedout)
-                return {0, true};
-            // Deleting it would kill the browser; it goes when it ends.
-            QProcess *running = process.release();
-            QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
-            std::erase_if(running_, [](const QPointer<QProcess> &p) { return p.isNull(); });
-            running_.emplace_back(running);
-            return {Opened, false};
-        }
-        const int status = process->exitCode();
-        if (process->exitStatus() != QProcess::NormalExit)
-            return {ActionFailed, false};
-        if (status == 0)
-            return {Opened, false};
-        return {status >= 1 && status <= 32 ? status : ActionFailed, false};
+        wait->start();
     } catch (const std::exception &) {
-        return {0, true};
+        deliver(receiver, verdict, {0, true});
     }
 }

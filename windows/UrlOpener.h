@@ -1,11 +1,13 @@
 // Opens a web address with the desktop's handler.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QProcess>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 // What an attempt to open came to, in the shell's terms: a code above 32 is
@@ -18,18 +20,27 @@ struct OpenResult {
 
 class UrlOpener {
 public:
+    using Verdict = std::function<void(OpenResult)>;
     virtual ~UrlOpener() = default;
-    virtual OpenResult open(const QString &url) = 0;
+    // Starts opening url and returns at once. The verdict comes later from
+    // the event loop, and only while context still exists.
+    virtual void open(const QString &url, QObject *context, Verdict verdict) = 0;
+
+protected:
+    // Hands the verdict to context's thread through the event loop.
+    static void deliver(QObject *context, Verdict verdict, OpenResult result);
 };
 
 // The desktop's handler (xdg-open), started without a shell in the program's
-// folder. It waits a little for the handler's verdict; one still running
-// after that is taken as a browser that opened the page.
+// folder. Its exit within the verdict wait is the outcome; one still running
+// after that is taken as a browser that opened the page. Handlers belong to
+// no window: closing the window or destroying the opener lets them run on,
+// neither waited for nor killed, and each is reaped when it ends.
 class DesktopOpener final : public UrlOpener {
 public:
     explicit DesktopOpener(QString program = QStringLiteral("xdg-open"),
                            std::chrono::milliseconds verdictWait = std::chrono::milliseconds(2000));
-    OpenResult open(const QString &url) override;
+    void open(const QString &url, QObject *context, Verdict verdict) override;
     // Handlers started here that have not ended yet.
     int running() const;
 
@@ -38,6 +49,5 @@ public:
 private:
     QString program_;
     std::chrono::milliseconds verdictWait_;
-    // Never deleted while they run: that would kill the browser they became.
     std::vector<QPointer<QProcess>> running_;
 };

@@ -271,7 +271,7 @@ void frmAmd::showResult(const QString &headline, bool showTally)
     frmMSG result(s_, services_, this);
     result.setHeadline(headline);
     result.setTallyShown(showTally);
-    result.exec();
+    ExecModal(result);
 }
 
 void frmAmd::openLevelMenu()
@@ -282,7 +282,7 @@ void frmAmd::openLevelMenu()
     board_->update();
     frmMenu menu(s_, *this, this);
     menu_ = &menu;
-    menu.exec();
+    ExecModal(menu);
     menu_ = nullptr;
 }
 
@@ -300,7 +300,7 @@ bool frmAmd::askRestart()
                     QStringLiteral("今のゲームを終了してメニューに戻りますか？"), QMessageBox::Yes | QMessageBox::No,
                     this);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return ExecModal(box) == QMessageBox::Yes;
 }
 
 RandomSource &frmAmd::random() { return services_.random; }
@@ -331,7 +331,7 @@ void frmAmd::his_Click() { ShowHighScoreList(this, s_.HighScores); }
 void frmAmd::mThis_Click()
 {
     frmKBNinfo about(services_.opener, this);
-    about.exec();
+    ExecModal(about);
 }
 
 bool frmAmd::event(QEvent *e)

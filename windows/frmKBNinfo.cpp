@@ -33,7 +33,7 @@ void showBox(QWidget *owner, QMessageBox::Icon icon, const QString &title, const
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ExecModal(box);
 }
 
 // Clicks and presses on a control end there instead of reaching the window's background.
@@ -46,38 +46,45 @@ QString frmKBNinfo::FallbackPageAddress() { return QStringLiteral(HAKORON_FALLBA
 
 // A dialog with an owner is transient for it, so window managers keep it out of the task bar.
 frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : CaptionedDialog(parent, QSize(267, 175))
     , opener_(opener)
 {
     setWindowTitle(QStringLiteral("ハコロンについて"));
     setFont(JapaneseFont(DefaultFont));
-    // Placing the client area by hand also keeps the dialog from centring itself on its owner.
-    setGeometry(156, 129, 267, 175);
-    setFixedSize(267, 175);
+    QWidget *area = client();
+    // Placing it by hand also keeps the dialog from centring itself on its owner.
+    move(QPoint(156, 129) - area->pos());
 
-    auto *box = new SunkenBox(this, QRect(12, 8, 36, 36));
+    auto *box = new SunkenBox(area, QRect(12, 8, 36, 36));
     auto *icon = new QLabel(box->inner());
     icon->setGeometry(0, 0, 32, 32);
     icon->setPixmap(QPixmap(QStringLiteral(":/assets/hakoron.png")));
     picIcon_ = box;
 
-    lblVersion_ = MakeLabel(this, QRect(60, 8, 190, 21), versionLine());
-    lblDisclaimer_ = MakeLabel(this, QRect(58, 36, 196, 19), QStringLiteral("Copyright (C) 2005 箱転工房"), blackText());
-    lblDescription_ = MakeLabel(this, QRect(60, 62, 199, 18), QStringLiteral("新感覚落ちゲー"), blackText());
-    label2_ = MakeLabel(this, QRect(58, 86, 202, 18), QStringLiteral("動作環境: Linux (X11), Qt 6.4 以降"), blackText());
+    lblVersion_ = MakeLabel(area, QRect(60, 8, 190, 21), versionLine());
+    lblDisclaimer_ = MakeLabel(area, QRect(58, 36, 196, 19), QStringLiteral("Copyright (C) 2005 箱転工房"), blackText());
+    lblDescription_ = MakeLabel(area, QRect(60, 62, 199, 18), QStringLiteral("新感覚落ちゲー"), blackText());
+    label2_ = MakeLabel(area, QRect(58, 86, 202, 18), QStringLiteral("動作環境: Linux (X11), Qt 6.4 以降"), blackText());
 
     LabelLook link;
     link.font = FontSpec{Face::Gothic, 9, false, false, true};
     link.text = QColor(0, 0, 255);
-    label1_ = MakeLabel(this, QRect(57, 116, 204, 21), HomePageAddress(), link);
+    label1_ = MakeLabel(area, QRect(57, 116, 204, 21), HomePageAddress(), link);
     label1_->setCursor(QCursor(QPixmap(QStringLiteral(":/assets/hand.png")), 12, 5));
 
     for (QWidget *w : std::initializer_list<QWidget *>{picIcon_, lblVersion_, lblDisclaimer_, lblDescription_, label2_,
                                                        label1_})
         keepClicks(w);
+    picIcon_->setObjectName(QStringLiteral("picIcon"));
+    lblVersion_->setObjectName(QStringLiteral("lblVersion"));
+    lblDisclaimer_->setObjectName(QStringLiteral("lblDisclaimer"));
+    lblDescription_->setObjectName(QStringLiteral("lblDescription"));
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label1_->setObjectName(QStringLiteral("Label1"));
     label1_->installEventFilter(this);
 
-    cmdOK_ = MakeButton(this, QRect(180, 144, 72, 23), QStringLiteral("OK"), DefaultFont);
+    cmdOK_ = MakeButton(area, QRect(180, 144, 72, 23), QStringLiteral("OK"), DefaultFont);
+    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdOK_->setDefault(true);
     cmdOK_->installEventFilter(this);
     connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
@@ -92,7 +99,7 @@ bool frmKBNinfo::eventFilter(QObject *watched, QEvent *e)
         if (m->button() == Qt::LeftButton && label1_->rect().contains(m->position().toPoint()))
             Label1_Click();
     }
-    return QDialog::eventFilter(watched, e);
+    return CaptionedDialog::eventFilter(watched, e);
 }
 
 // The window sees every key before its controls: Enter closes it, Escape presses the cancel button.
@@ -114,33 +121,44 @@ bool frmKBNinfo::Form_KeyPress(QKeyEvent *e)
 void frmKBNinfo::keyPressEvent(QKeyEvent *e)
 {
     if (!Form_KeyPress(e))
-        QDialog::keyPressEvent(e);
+        CaptionedDialog::keyPressEvent(e);
 }
 
+// The background is the client area's; the caption moves the window.
 void frmKBNinfo::mousePressEvent(QMouseEvent *e)
 {
-    backgroundPressed_ = e->button() == Qt::LeftButton;
-    QDialog::mousePressEvent(e);
+    backgroundPressed_ = e->button() == Qt::LeftButton && client()->geometry().contains(e->position().toPoint());
+    CaptionedDialog::mousePressEvent(e);
 }
 
 void frmKBNinfo::mouseReleaseEvent(QMouseEvent *e)
 {
-    const bool click = backgroundPressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool click = backgroundPressed_ && e->button() == Qt::LeftButton
+                       && client()->geometry().contains(e->position().toPoint());
     backgroundPressed_ = false;
     if (click)
         accept();
     else
-        QDialog::mouseReleaseEvent(e);
+        CaptionedDialog::mouseReleaseEvent(e);
+}
+
+// The handler runs on its own: the window, and the game behind it, go on
+// while it decides.
+void frmKBNinfo::Label1_Click()
+{
+    try {
+        opener_.open(HomePageAddress(), this, [this](OpenResult result) { linkOutcome(result); });
+    } catch (...) {
+        brokeDown();
+    }
 }
 
 // Nothing is retried, and neither a failure nor an error closes the window.
-void frmKBNinfo::Label1_Click()
+void frmKBNinfo::linkOutcome(OpenResult result)
 {
-    bool brokeDown = false;
     try {
-        const OpenResult result = opener_.open(HomePageAddress());
         if (result.error) {
-            brokeDown = true;
+            brokeDown();
         } else if (result.code <= 32) {
             const QString shortOfMemory =
                 result.code == 0 ? QStringLiteral("システムに､ メモリまたはリソースが足りません。") : QString();
@@ -148,8 +166,11 @@ void frmKBNinfo::Label1_Click()
                     QStringLiteral("失敗しました。\r\n") + shortOfMemory + QStringLiteral("\r\n") + FallbackPageAddress());
         }
     } catch (...) {
-        brokeDown = true;
+        brokeDown();
     }
-    if (brokeDown)
-        showBox(this, QMessageBox::NoIcon, QString(), QStringLiteral("ホームページを開く時にエラーが出ました。"));
+}
+
+void frmKBNinfo::brokeDown()
+{
+    showBox(this, QMessageBox::NoIcon, QString(), QStringLiteral("ホームページを開く時にエラーが出ました。"));
 }

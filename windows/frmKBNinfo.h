@@ -2,13 +2,12 @@
 #pragma once
 
 #include "UrlOpener.h"
-
-#include <QDialog>
+#include "Widgets.h"
 
 class QLabel;
 class QPushButton;
 
-class frmKBNinfo final : public QDialog {
+class frmKBNinfo final : public CaptionedDialog {
 public:
     frmKBNinfo(UrlOpener &opener, QWidget *parent);
 
@@ -33,6 +32,8 @@ protected:
 private:
     bool Form_KeyPress(QKeyEvent *e);
     void Label1_Click();
+    void linkOutcome(OpenResult result);
+    void brokeDown();
 
     UrlOpener &opener_;
     QWidget *picIcon_;

@@ -79,24 +79,24 @@ QLabel *makeCaption(QWidget *parent, const QRect &geometry, const QString &text)
 } // namespace
 
 frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : CaptionedDialog(parent, QSize(261, 206))
     , s_(state)
     , services_(services)
     , tmrScore_(this)
 {
     tmrScore_.setObjectName(QStringLiteral("tmrScore"));
     setWindowTitle(QStringLiteral("ゲーム終了"));
-    setFixedSize(261, 206);
-    SetBackground(this, Green);
+    QWidget *area = client();
+    SetBackground(area, Green);
 
     LabelLook head;
     head.align = Qt::AlignHCenter | Qt::AlignTop;
     head.font = FontSpec{Face::Gothic, 18, true};
-    lblMSG_ = MakeLabel(this, QRect(0, 3, 259, 34), QString(), head);
-    label6_ = makeCaption(this, QRect(6, 45, 121, 22), QStringLiteral("スコア"));
-    lblScore_[0] = makeFigure(this, QRect(144, 45, 113, 25));
+    lblMSG_ = MakeLabel(area, QRect(0, 3, 259, 34), QString(), head);
+    label6_ = makeCaption(area, QRect(6, 45, 121, 22), QStringLiteral("スコア"));
+    lblScore_[0] = makeFigure(area, QRect(144, 45, 113, 25));
 
-    picScore_ = new TallyPanel(this);
+    picScore_ = new TallyPanel(area);
     picScore_->setGeometry(0, 72, 262, 100);
     SetBackground(picScore_, Green);
     label1_ = makeCaption(picScore_, QRect(6, 0, 121, 22), QStringLiteral("クリアボーナス"));
@@ -106,8 +106,9 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
     label4_ = makeCaption(picScore_, QRect(6, 69, 121, 22), QStringLiteral("合　　　　計"));
     lblScore_[3] = makeFigure(picScore_, QRect(144, 66, 113, 25));
 
-    cmdEND_ = MakeButton(this, QRect(168, 174, 89, 27), QStringLiteral("終了"), FontSpec{Face::Gothic, 11.4, true},
+    cmdEND_ = MakeButton(area, QRect(168, 174, 89, 27), QStringLiteral("終了"), FontSpec{Face::Gothic, 11.4, true},
                          QColor(0, 192, 0));
+    cmdEND_->setObjectName(QStringLiteral("cmdEND"));
     // The only button has the focus, so Enter presses it as a click would.
     cmdEND_->setAutoDefault(true);
     cmdEND_->setFocus();
@@ -182,5 +183,5 @@ void frmMSG::showEvent(QShowEvent *e)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    QDialog::showEvent(e);
+    CaptionedDialog::showEvent(e);
 }

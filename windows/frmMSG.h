@@ -4,8 +4,8 @@
 
 #include "GameState.h"
 #include "Services.h"
+#include "Widgets.h"
 
-#include <QDialog>
 #include <QTimer>
 
 #include <array>
@@ -13,7 +13,7 @@
 class QLabel;
 class QPushButton;
 
-class frmMSG final : public QDialog {
+class frmMSG final : public CaptionedDialog {
 public:
     // Loads the window from the ended game; GameCleared must already be set.
     frmMSG(GameState &state, Services services, QWidget *parent);

@@ -14,13 +14,13 @@ const FontSpec ButtonFont{Face::Gothic, 12, true};
 } // namespace
 
 frmMenu::frmMenu(GameState &state, GameHost &host, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : CaptionedDialog(parent, QSize(339, 212))
     , s_(state)
     , host_(host)
 {
     setWindowTitle(QStringLiteral("　"));
-    setFixedSize(339, 212);
-    SetBackground(this, Pink);
+    QWidget *area = client();
+    SetBackground(area, Pink);
 
     LabelLook head;
     head.align = Qt::AlignCenter;
@@ -28,18 +28,20 @@ frmMenu::frmMenu(GameState &state, GameHost &host, QWidget *parent)
     head.text = QColor(192, 0, 192);
     head.background = Cream;
     head.border = Border::Sunken;
-    label1_ = MakeLabel(this, QRect(21, 6, 298, 40), QStringLiteral("ハコロンメニュー"), head);
+    label1_ = MakeLabel(area, QRect(21, 6, 298, 40), QStringLiteral("ハコロンメニュー"), head);
 
-    picGame_ = new QWidget(this);
+    picGame_ = new QWidget(area);
     picGame_->setGeometry(21, 54, 187, 139);
     SetBackground(picGame_, Pink);
     static const char16_t *captions[3] = {u"ゲーム(初級)", u"ゲーム(中級)", u"ゲーム(上級)"};
     for (int i = 0; i < 3; ++i) {
         cmdMod_[i] = MakeButton(picGame_, QRect(15, 3 + 48 * i, 153, 33), QString::fromUtf16(captions[i]),
                                 ButtonFont, Cream);
+        cmdMod_[i]->setObjectName(QStringLiteral("cmdMod%1").arg(i));
         connect(cmdMod_[i], &QPushButton::clicked, this, [this, i] { cmdMod_Click(int16_t(i)); });
     }
-    cmdEND_ = MakeButton(this, QRect(213, 155, 98, 33), QStringLiteral("終了"), ButtonFont, QColor(0, 192, 0));
+    cmdEND_ = MakeButton(area, QRect(213, 155, 98, 33), QStringLiteral("終了"), ButtonFont, QColor(0, 192, 0));
+    cmdEND_->setObjectName(QStringLiteral("cmdEND"));
     connect(cmdEND_, &QPushButton::clicked, this, [this] { done(0); });
 }
 
@@ -55,7 +57,7 @@ void frmMenu::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     default:
-        QDialog::keyPressEvent(e);
+        CaptionedDialog::keyPressEvent(e);
     }
 }
 
@@ -66,5 +68,5 @@ void frmMenu::showEvent(QShowEvent *e)
         frame.moveCenter(owner->frameGeometry().center());
         move(frame.topLeft());
     }
-    QDialog::showEvent(e);
+    CaptionedDialog::showEvent(e);
 }

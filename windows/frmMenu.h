@@ -3,15 +3,14 @@
 
 #include "GameHost.h"
 #include "GameState.h"
-
-#include <QDialog>
+#include "Widgets.h"
 
 #include <array>
 
 class QLabel;
 class QPushButton;
 
-class frmMenu final : public QDialog {
+class frmMenu final : public CaptionedDialog {
     Q_OBJECT
 
 public:

@@ -17,10 +17,10 @@ class FakeOpener final : public UrlOpener {
 public:
     OpenResult result{42, false};
     QStringList opened;
-    OpenResult open(const QString &url) override
+    void open(const QString &url, QObject *context, Verdict verdict) override
     {
         opened << url;
-        return result;
+        deliver(context, std::move(verdict), result);
     }
 };
 

@@ -1,7 +1,10 @@
 // The About window: its layout and look, the version line, what closes it,
 // the messages of the home-page link for each outcome, and how the desktop
 // opener reads the handler it starts.
+#include "FakeServices.h"
+#include "Run.h"
 #include "Startup.h"
+#include "frmAmd.h"
 #include "frmKBNinfo.h"
 
 #include <QApplication>
@@ -12,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -23,12 +28,12 @@ public:
     OpenResult result{42, false};
     bool throws = false;
     QStringList opened;
-    OpenResult open(const QString &url) override
+    void open(const QString &url, QObject *context, Verdict verdict) override
     {
         opened << url;
         if (throws)
             throw std::runtime_error("the opener broke");
-        return result;
+        deliver(context, std::move(verdict), result);
     }
 };
 
@@ -41,14 +46,19 @@ struct BoxSeen {
     QWidget *owner = nullptr;
 };
 
-// Armed before the action: notes the message box that is open by then and answers it with OK.
-std::shared_ptr<BoxSeen> answerNextBox()
+// Armed before the action: watches for the next message box, notes what it
+// shows and answers it with OK. The watch ends with owner.
+std::shared_ptr<BoxSeen> answerNextBox(QObject *owner, std::function<void()> then = {})
 {
     auto seen = std::make_shared<BoxSeen>();
-    QTimer::singleShot(0, [seen] {
+    auto *poll = new QTimer(owner);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, seen, then] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
+        poll->stop();
+        poll->deleteLater();
         seen->shown = true;
         seen->text = box->text();
         seen->title = box->windowTitle();
@@ -56,8 +66,11 @@ std::shared_ptr<BoxSeen> answerNextBox()
         seen->owner = box->parentWidget();
         for (QAbstractButton *b : box->buttons())
             seen->buttons << b->text();
+        if (then)
+            then();
         box->button(QMessageBox::Ok)->click();
     });
+    poll->start();
     return seen;
 }
 
@@ -103,14 +116,14 @@ QString failureText(const QString &middle)
     return QStringLiteral("失敗しました。\r\n") + middle + QStringLiteral("\r\n") + frmKBNinfo::FallbackPageAddress();
 }
 
-// A stand-in for xdg-open: a script with the given body.
-QString fakeHandler(const QTemporaryDir &dir, const QByteArray &body)
+// A stand-in for xdg-open: an executable file with this script.
+QString fakeHandler(const QTemporaryDir &dir, const QByteArray &script)
 {
     const QString path = dir.filePath(QStringLiteral("fake-open"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return QString();
-    f.write("#!/bin/sh\n" + body + "\n");
+    f.write(script + "\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
@@ -138,19 +151,30 @@ private slots:
         Fixture f;
         frmKBNinfo &w = *f.about;
         QCOMPARE(w.windowTitle(), QStringLiteral("ハコロンについて"));
-        QCOMPARE(w.geometry(), QRect(156, 129, 267, 175));
-        QCOMPARE(w.minimumSize(), QSize(267, 175));
-        QCOMPARE(w.maximumSize(), QSize(267, 175));
+        QCOMPARE(QRect(w.client()->mapToGlobal(QPoint(0, 0)), w.client()->size()), QRect(156, 129, 267, 175));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.windowType(), Qt::Dialog);
+        // The window manager draws nothing; the window draws its caption and no buttons.
         const Qt::WindowFlags flags = w.windowFlags();
-        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
-        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
         for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
                                       Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
             QVERIFY(!flags.testFlag(button));
         // Transient for its owner, hence not in the task bar.
         QVERIFY(w.windowHandle());
         QCOMPARE(w.windowHandle()->transientParent(), f.owner.windowHandle());
+
+        // The caption: the title in the active window's colours above the client area.
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QMargins frame = CaptionedDialog::frame();
+        const QRect bar(frame.left(), frame.left(), w.width() - frame.left() - frame.right(), frame.top() - frame.left() - 1);
+        const QRgb face = w.palette().color(QPalette::Highlight).rgb();
+        QCOMPARE(shot.pixel(bar.right(), bar.center().y()), face);
+        int text = 0;
+        for (int x = bar.left(); x < bar.left() + bar.width() / 2; ++x)
+            text += shot.pixel(x, bar.center().y()) != face;
+        QVERIFY(text > 5);
     }
 
     void controls_data()
@@ -172,7 +196,7 @@ private slots:
         Fixture f;
         QWidget *c = f.control(name);
         QVERIFY(c);
-        QCOMPARE(c->parentWidget(), f.about.get());
+        QCOMPARE(c->parentWidget(), f.about->client());
         QCOMPARE(c->geometry(), geometry);
         QVERIFY(c->isVisible());
     }
@@ -233,6 +257,18 @@ private slots:
                     QCOMPARE(shot.pixel(x + 2, y + 2), icon.pixel(x, y));
                 }
         QVERIFY(opaque > 0);
+    }
+
+    // A drag on the caption moves the window, by hand where no window manager takes it.
+    void captionDrags()
+    {
+        Fixture f;
+        const QPoint before = f.about->pos();
+        QTest::mousePress(f.about.get(), Qt::LeftButton, {}, QPoint(100, 10));
+        QTest::mouseMove(f.about.get(), QPoint(130, 50));
+        QTest::mouseRelease(f.about.get(), Qt::LeftButton, {}, QPoint(130, 50));
+        QCOMPARE(f.about->pos(), before + QPoint(30, 40));
+        QVERIFY(f.about->isVisible());
     }
 
     // Major, minor and the fourth field, the revision.
@@ -303,6 +339,7 @@ private slots:
         QTest::newRow("requirements") << "Label2" << QPoint(10, 9) << false;
         QTest::newRow("link") << "Label1" << QPoint(10, 10) << false;
         QTest::newRow("OK") << "cmdOK" << QPoint(36, 11) << true;
+        QTest::newRow("caption") << "caption" << QPoint(100, 10) << false;
     }
     void clicks()
     {
@@ -310,7 +347,9 @@ private slots:
         QFETCH(QPoint, at);
         QFETCH(bool, closes);
         Fixture f;
-        QWidget *target = control.isEmpty() ? f.about.get() : f.control(control);
+        QWidget *target = control.isEmpty()        ? f.about->client()
+                          : control == u"caption" ? f.about.get()
+                                                  : f.control(control);
         QVERIFY(target);
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
         QCOMPARE(f.about->isVisible(), !closes);
@@ -353,7 +392,7 @@ private slots:
         Fixture f;
         f.opener.result = {code, error};
         f.opener.throws = throws;
-        auto seen = answerNextBox();
+        auto seen = answerNextBox(f.about.get());
         QTest::mouseClick(f.about->Label1(), Qt::LeftButton, {}, QPoint(20, 10));
         QCoreApplication::processEvents();
         QCOMPARE(f.opener.opened, QStringList{frmKBNinfo::HomePageAddress()});
@@ -381,7 +420,7 @@ private slots:
         Fixture f;
         f.opener.result = {code, false};
         for (int i = 0; i < 2; ++i) {
-            answerNextBox();
+            answerNextBox(f.about.get());
             QTest::mouseClick(f.about->Label1(), Qt::LeftButton, {}, QPoint(20, 10));
             QCoreApplication::processEvents();
         }
@@ -392,39 +431,41 @@ private slots:
     // How the handler's exit reads; it is started without a shell.
     void desktopOpener_data()
     {
-        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("script");
         QTest::addColumn<int>("code");
-        QTest::newRow("exit 0 opens") << QByteArray("exit 0") << DesktopOpener::Opened;
-        QTest::newRow("syntax error") << QByteArray("exit 1") << 1;
-        QTest::newRow("file not found") << QByteArray("exit 2") << 2;
-        QTest::newRow("no tool") << QByteArray("exit 3") << 3;
-        QTest::newRow("action failed") << QByteArray("exit 4") << 4;
-        QTest::newRow("an exit above 32 still fails") << QByteArray("exit 77") << 4;
-        QTest::newRow("killed") << QByteArray("kill -9 $$") << 4;
-        QTest::newRow("still running: a browser") << QByteArray("exec sleep 1") << DesktopOpener::Opened;
+        QTest::addColumn<bool>("leftRunning");
+        const QByteArray sh = "#!/bin/sh\n";
+        QTest::newRow("exit 0 opens") << sh + "exit 0" << DesktopOpener::Opened << false;
+        QTest::newRow("syntax error") << sh + "exit 1" << 1 << false;
+        QTest::newRow("file not found") << sh + "exit 2" << 2 << false;
+        QTest::newRow("no tool") << sh + "exit 3" << 3 << false;
+        QTest::newRow("action failed") << sh + "exit 4" << 4 << false;
+        QTest::newRow("an exit above 32 still fails") << sh + "exit 77" << 4 << false;
+        QTest::newRow("killed") << sh + "kill -9 $$" << 4 << false;
+        QTest::newRow("failing after a while") << sh + "sleep 0.2; exit 3" << 3 << false;
+        QTest::newRow("still running: a browser") << sh + "exec sleep 1" << DesktopOpener::Opened << true;
+        QTest::newRow("cannot be started") << QByteArray("#!/nonexistent/shell\n") << 0 << false;
+        QTest::newRow("not installed") << QByteArray() << 2 << false;
     }
     void desktopOpener()
     {
-        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, script);
         QFETCH(int, code);
+        QFETCH(bool, leftRunning);
         QTemporaryDir dir;
-        const QString handler = fakeHandler(dir, body);
+        const QString handler = script.isEmpty() ? dir.filePath(QStringLiteral("absent")) : fakeHandler(dir, script);
         QVERIFY(!handler.isEmpty());
-        DesktopOpener opener(handler, std::chrono::milliseconds(300));
-        const OpenResult r = opener.open(QStringLiteral("https://example.org/"));
-        QCOMPARE(r.code, code);
-        QVERIFY(!r.error);
+        DesktopOpener opener(handler, std::chrono::milliseconds(600));
+        QObject context;
+        std::optional<OpenResult> verdict;
+        opener.open(QStringLiteral("https://example.org/"), &context, [&](OpenResult r) { verdict = r; });
+        QVERIFY(!verdict); // never inside the call
+        QTRY_VERIFY_WITH_TIMEOUT(verdict.has_value(), 10000);
+        QCOMPARE(verdict->code, code);
+        QVERIFY(!verdict->error);
         // One left running is let go only when it ends by itself.
-        QCOMPARE(opener.running(), code == DesktopOpener::Opened && body.startsWith("exec sleep") ? 1 : 0);
+        QCOMPARE(opener.running(), leftRunning ? 1 : 0);
         QTRY_COMPARE_WITH_TIMEOUT(opener.running(), 0, 10000);
-    }
-
-    void desktopOpenerMissing()
-    {
-        DesktopOpener opener(QStringLiteral("/nonexistent/xdg-open"));
-        const OpenResult r = opener.open(QStringLiteral("https://example.org/"));
-        QCOMPARE(r.code, 2);
-        QVERIFY(!r.error);
     }
 
     // The address reaches the handler as one untouched argument, in the program's folder.
@@ -432,11 +473,15 @@ private slots:
     {
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("log"));
-        const QString handler =
-            fakeHandler(dir, "printf '%s\\n%s\\n%s\\n' \"$#\" \"$1\" \"$(pwd)\" > '" + log.toLocal8Bit() + "'");
+        const QString handler = fakeHandler(
+            dir, "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$#\" \"$1\" \"$(pwd)\" > '" + log.toLocal8Bit() + "'");
         const QString url = QStringLiteral("https://example.org/?a=1&b=$(touch pwned);c='d' e");
         DesktopOpener opener(handler);
-        QCOMPARE(opener.open(url).code, DesktopOpener::Opened);
+        QObject context;
+        std::optional<OpenResult> verdict;
+        opener.open(url, &context, [&](OpenResult r) { verdict = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(verdict.has_value(), 10000);
+        QCOMPARE(verdict->code, DesktopOpener::Opened);
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
@@ -445,6 +490,95 @@ private slots:
         QCOMPARE(QFileInfo(lines.value(2)).canonicalFilePath(),
                  QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath());
         QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/pwned")));
+    }
+
+    // A click starts the handler and returns while it runs: the dice keep
+    // falling behind the About window, and a failure shows its box once the
+    // handler has ended.
+    void linkLeavesTheGameRunning()
+    {
+        QTemporaryDir dir;
+        const QString handler = fakeHandler(dir, "#!/bin/sh\nsleep 1\nexit 4");
+        DesktopOpener opener(handler);
+        FakeServices fakes;
+        GameState s;
+        s.MenuShown = True;
+        frmAmd w(s, Services{fakes.random, fakes.clock, fakes.sound, opener});
+        fakes.random.die(3, 1);
+        basAmida::LevelChosen(s, w, 0);
+
+        int stepsAtClick = -1, stepsAtBox = -1;
+        bool runningAfterClick = false;
+        std::shared_ptr<BoxSeen> seen;
+        QTimer::singleShot(0, &w, [&] {
+            auto *about = dynamic_cast<frmKBNinfo *>(QApplication::activeModalWidget());
+            QVERIFY(about);
+            auto *link = about->findChild<QLabel *>(QStringLiteral("Label1"));
+            QVERIFY(link);
+            seen = answerNextBox(about, [&, about] {
+                stepsAtBox = s.Dice[0].Steps;
+                QTimer::singleShot(0, about, &QDialog::accept);
+            });
+            QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(20, 10));
+            stepsAtClick = s.Dice[0].Steps;
+            runningAfterClick = opener.running() == 1 && !seen->shown;
+        });
+        w.mThis_Click();
+
+        QVERIFY(runningAfterClick);
+        QVERIFY(seen && seen->shown);
+        QCOMPARE(seen->text, failureText(QString()));
+        // About 16 ticks of 60 ms fit in the handler's second; a frozen game gets none.
+        QVERIFY2(stepsAtBox - stepsAtClick >= 3,
+                 qPrintable(QStringLiteral("the die fell %1 steps while the handler ran").arg(stepsAtBox - stepsAtClick)));
+        QTRY_COMPARE_WITH_TIMEOUT(opener.running(), 0, 10000);
+    }
+
+    // The About window closed before its handler decides: no box, no crash,
+    // and the handler runs to its end.
+    void windowGoneBeforeTheVerdict()
+    {
+        QTemporaryDir dir;
+        const QString done = dir.filePath(QStringLiteral("done"));
+        const QString handler = fakeHandler(dir, "#!/bin/sh\nsleep 0.5\ntouch '" + done.toLocal8Bit() + "'\nexit 4");
+        DesktopOpener opener(handler);
+        QObject watcher;
+        auto seen = answerNextBox(&watcher);
+        {
+            auto about = std::make_unique<frmKBNinfo>(opener, nullptr);
+            about->show();
+            QTest::mouseClick(about->findChild<QLabel *>(QStringLiteral("Label1")), Qt::LeftButton, {}, QPoint(20, 10));
+            QCOMPARE(opener.running(), 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(opener.running(), 0, 10000);
+        QTest::qWait(50);
+        QVERIFY(!seen->shown);
+    }
+
+    // The game ending while a handler runs waits for nothing and kills
+    // nothing; the handler is reaped when it ends.
+    void openerGoneWhileTheHandlerRuns()
+    {
+        QTemporaryDir dir;
+        const QString pidFile = dir.filePath(QStringLiteral("pid"));
+        const QString done = dir.filePath(QStringLiteral("done"));
+        const QString handler = fakeHandler(dir, "#!/bin/sh\necho $$ > '" + pidFile.toLocal8Bit() + "'\nsleep 1\ntouch '"
+                                                     + done.toLocal8Bit() + "'");
+        QObject context;
+        auto opener = std::make_unique<DesktopOpener>(handler, std::chrono::milliseconds(100));
+        bool decided = false;
+        opener->open(QStringLiteral("https://example.org/"), &context, [&](OpenResult) { decided = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(decided, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 10000);
+        QFile f(pidFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pid = f.readAll().trimmed();
+        opener.reset();
+        QVERIFY(!QFile::exists(done)); // not waited for
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 10000); // not killed
+        // Reaped: no zombie is left behind.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)), 10000);
     }
 };
 

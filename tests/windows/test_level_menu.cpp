@@ -1,5 +1,6 @@
 // The level menu: its layout and look, the keys that do nothing, "終了",
 // closing by other means, and a level button that starts the game.
+#include "ButtonFace.h"
 #include "FakeServices.h"
 #include "Startup.h"
 #include "frmAmd.h"
@@ -39,11 +40,11 @@ private slots:
         Fixture f;
         f.withMenu([](frmMenu *m) {
             QCOMPARE(m->windowTitle(), QStringLiteral("　"));
-            QCOMPARE(m->size(), QSize(339, 212));
+            QCOMPARE(m->client()->size(), QSize(339, 212));
             QCOMPARE(m->minimumSize(), m->maximumSize());
             const Qt::WindowFlags flags = m->windowFlags();
             QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint)));
-            QCOMPARE(m->palette().color(QPalette::Window), QColor(255, 192, 255));
+            QCOMPARE(m->client()->palette().color(QPalette::Window), QColor(255, 192, 255));
             QCOMPARE(m->Label1()->geometry(), QRect(21, 6, 298, 40));
             QCOMPARE(m->Label1()->text(), QStringLiteral("ハコロンメニュー"));
             QCOMPARE(m->Label1()->palette().color(QPalette::WindowText), QColor(192, 0, 192));
@@ -70,6 +71,31 @@ private slots:
             m->cmdEND()->click();
         });
         QVERIFY(!f.menu());
+    }
+
+    // The coloured buttons are each one flat face of their colour.
+    void buttonFaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("colour");
+        const QColor cream(255, 255, 128), green(0, 192, 0);
+        QTest::newRow("ゲーム(初級)") << "cmdMod0" << cream;
+        QTest::newRow("ゲーム(中級)") << "cmdMod1" << cream;
+        QTest::newRow("ゲーム(上級)") << "cmdMod2" << cream;
+        QTest::newRow("終了") << "cmdEND" << green;
+    }
+    void buttonFaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QColor, colour);
+        Fixture f;
+        QString mismatch = QStringLiteral("no button");
+        f.withMenu([&](frmMenu *m) {
+            if (auto *button = m->findChild<QPushButton *>(name))
+                mismatch = FaceMismatch(button, colour);
+            m->done(0);
+        });
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     // Enter and Escape do nothing; "終了" and a close both end it with no game.

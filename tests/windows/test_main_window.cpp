@@ -3,7 +3,9 @@
 // with its question box, the first activation and the quit commands.
 #include "Bins.h"
 #include "Board.h"
+#include "BoardView.h"
 #include "FakeServices.h"
+#include "Run.h"
 #include "Startup.h"
 #include "frmAmd.h"
 #include "frmMenu.h"
@@ -211,6 +213,64 @@ private slots:
         QVERIFY(f.get("lblScr2")->text().isEmpty());
     }
 
+    // A walk along a rung is eight equal steps on screen, from the die's
+    // resting place on one post to its resting place on the next.
+    void walkStepsEvenly_data()
+    {
+        QTest::addColumn<int>("lane");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("step");
+        QTest::newRow("right, from lane 1") << 1 << 2 << 5;
+        QTest::newRow("left, from lane 4") << 4 << 4 << -5;
+    }
+    void walkStepsEvenly()
+    {
+        QFETCH(int, lane);
+        QFETCH(int, gap);
+        QFETCH(int, step);
+        Fixture f;
+        f.s.MenuShown = True;
+        f.fakes.random.die(3, lane);
+        basAmida::LevelChosen(f.s, f.w, 0);
+        f.w.setTimerEnabled(false); // ticks are driven by hand here
+        // A rung in row 10: the die turns onto it on its 8th fall.
+        basAmida::BoardMouseDown(f.s, f.w, int(Qt::LeftButton), 0, float(40 * gap + 10), 51);
+        QCOMPARE(f.s.RungGrid(gap, 10), 1);
+        auto *board = f.w.findChild<BoardView *>(QStringLiteral("picAMD"));
+        QVERIFY(board);
+        const QImage die = f.s.Screen.kDise[0].Picture.convertToFormat(QImage::Format_RGB32);
+        // Where the die's picture stands on the board as painted.
+        auto shownLeft = [&]() -> int {
+            const QImage shot = board->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const int top = 2 + int(f.s.Screen.kDise[0].Top);
+            for (int x = 0; x + DieSize <= shot.width(); ++x)
+                if (shot.copy(x, top, DieSize, DieSize) == die)
+                    return x - 2;
+            return -1;
+        };
+        auto tick = [&] {
+            basAmida::TimerEvent(f.s, f.w);
+            f.w.syncView();
+        };
+        const int resting = 40 * (lane + 1) - 12; // centred on the post
+        for (int fall = 0; fall < 8; ++fall) {
+            QCOMPARE(shownLeft(), resting);
+            tick();
+        }
+        QCOMPARE(f.s.Dice[0].Motion, step > 0 ? MotionRight : MotionLeft);
+        int last = shownLeft();
+        QCOMPARE(last, resting);
+        for (int move = 1; move <= 8; ++move) {
+            tick();
+            const int now = shownLeft();
+            QVERIFY2(now - last == step, qPrintable(QStringLiteral("move %1: x %2 after %3").arg(move).arg(now).arg(last)));
+            last = now;
+        }
+        QCOMPARE(f.s.Dice[0].Motion, MotionFall);
+        QCOMPARE(f.s.Dice[0].Lane, lane + step / 5);
+        QCOMPARE(last, resting + 8 * step);
+    }
+
     // "始めから" while the timer runs asks first; No changes nothing.
     void restartQuestion()
     {
@@ -296,6 +356,56 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(menus, 1);
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Each window the main window opens gives it the keyboard back when it
+    // closes: without a window manager nothing else would.
+    void focusComesBack_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("ﾍﾙﾌﾟ(&H)") << "about";
+        QTest::newRow("ﾊｲｽｺｱ(&H)") << "list";
+        QTest::newRow("始めから, No") << "ask";
+        QTest::newRow("level menu") << "menu";
+        QTest::newRow("result window") << "result";
+    }
+    void focusComesBack()
+    {
+        QFETCH(QString, command);
+        Fixture f;
+        f.s.MenuShown = True;
+        f.w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.w));
+        bool seen = false;
+        onNextModal([&](QWidget *w) {
+            seen = true;
+            // Focus elsewhere, as the root window takes it when no window manager runs.
+            QWindow elsewhere;
+            elsewhere.show();
+            elsewhere.requestActivate();
+            QTRY_VERIFY(QGuiApplication::focusWindow() == &elsewhere);
+            elsewhere.hide();
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                if (QAbstractButton *no = box->button(QMessageBox::No))
+                    no->click();
+                else
+                    box->reject();
+            } else {
+                qobject_cast<QDialog *>(w)->done(0);
+            }
+        });
+        if (command == "about")
+            f.w.mThis_Click();
+        else if (command == "list")
+            f.w.his_Click();
+        else if (command == "ask")
+            f.w.cmdMenu_Click();
+        else if (command == "menu")
+            f.w.openLevelMenu();
+        else
+            f.w.showResult(QStringLiteral("ゲームオーバー"), false);
+        QVERIFY(seen);
+        QTRY_COMPARE(QApplication::activeWindow(), &f.w);
     }
 
     void quitCommands_data()

@@ -1,5 +1,6 @@
 // The result window: what it loads from the ended game, the tally of score,
 // bonus and pips left into a total, and "終了" closing it at any moment.
+#include "ButtonFace.h"
 #include "FakeServices.h"
 #include "Fonts.h"
 #include "frmMSG.h"
@@ -160,7 +161,7 @@ private slots:
         const QColor face = QGuiApplication::palette().color(QPalette::Button);
         for (int i = 0; i < 4; ++i) {
             QLabel *label = w->lblScore(i);
-            QCOMPARE(label->parentWidget(), i == 0 ? static_cast<QWidget *>(w.get()) : w->picScore());
+            QCOMPARE(label->parentWidget(), i == 0 ? w->client() : w->picScore());
             QCOMPARE(figureColour(label), i == 0 ? Blue : Orange);
             const QImage img = label->grab().toImage();
             for (const QPoint corner : {QPoint(0, 0), QPoint(112, 0), QPoint(0, 24), QPoint(112, 24)})
@@ -184,11 +185,11 @@ private slots:
         Fixture f;
         auto w = f.open(true);
         QCOMPARE(w->windowTitle(), QStringLiteral("ゲーム終了"));
-        QCOMPARE(w->size(), QSize(261, 206));
+        QCOMPARE(w->client()->size(), QSize(261, 206));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QVERIFY(!(w->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint
                                       | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(w->palette().color(QPalette::Window), QColor(192, 255, 192));
+        QCOMPARE(w->client()->palette().color(QPalette::Window), QColor(192, 255, 192));
         QCOMPARE(w->picScore()->geometry(), QRect(0, 72, 262, 100));
         QCOMPARE(w->tmrScore().interval(), 900);
         QCOMPARE(w->tmrScore().timerType(), Qt::PreciseTimer);
@@ -209,6 +210,17 @@ private slots:
         QCOMPARE(panel.pixelColor(254, 60), QColor(Qt::white));
         QCOMPARE(panel.pixelColor(100, 61), green);
         QCOMPARE(panel.pixelColor(258, 60), green);
+    }
+
+    // "終了" is one flat face of its green.
+    void buttonFace()
+    {
+        Fixture f;
+        auto w = f.open(false);
+        auto *button = w->findChild<QPushButton *>(QStringLiteral("cmdEND"));
+        QVERIFY(button);
+        const QString mismatch = FaceMismatch(button, QColor(0, 192, 0));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     // Load after a clear: the score, the level's bonus, the pips left, a zero total, and the timer on.
