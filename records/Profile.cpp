@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,12 +16,13 @@ namespace {
 constexpr char CodePageName[] = "windows-31j";
 constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
 constexpr QByteArrayView Utf16Bom("\xFF\xFE");
+constexpr QByteArrayView Utf16BigEndianBom("\xFE\xFF");
 
 enum class Code { Cp932, Utf8, Utf16 };
 
 Code codeOf(QByteArrayView content)
 {
-    if (content.startsWith(Utf16Bom))
+    if (content.startsWith(Utf16Bom) || content.startsWith(Utf16BigEndianBom))
         return Code::Utf16;
     return content.startsWith(Utf8Bom) ? Code::Utf8 : Code::Cp932;
 }
@@ -373,33 +375,42 @@ UnitString<U> writeIn(Units<U> body, Code code, const UnitString<U> &section, co
     return out;
 }
 
-// A UTF-16 file past its mark: little-endian units, and an odd last byte kept aside as it is.
+// A UTF-16 file past its mark: its units, and an odd last byte kept aside as it is.
 struct Utf16Body {
+    QByteArrayView mark;
     std::u16string units;
     QByteArrayView odd;
 };
 
+int lowByte(QByteArrayView mark) { return mark == Utf16BigEndianBom ? 1 : 0; }
+
 Utf16Body utf16Body(QByteArrayView content)
 {
-    const QByteArrayView b = content.sliced(Utf16Bom.size());
     Utf16Body body;
+    body.mark = content.first(Utf16Bom.size());
+    const QByteArrayView b = content.sliced(Utf16Bom.size());
+    const int low = lowByte(body.mark);
     body.units.resize(size_t(b.size() / 2));
     for (size_t i = 0; i < body.units.size(); ++i)
-        body.units[i] = char16_t(uchar(b[2 * i]) | uchar(b[2 * i + 1]) << 8);
+        body.units[i] = char16_t(uchar(b[2 * i + low]) | uchar(b[2 * i + 1 - low]) << 8);
     body.odd = b.sliced(b.size() - b.size() % 2);
     return body;
 }
 
-QByteArray utf16File(const std::u16string &units, QByteArrayView odd)
+QByteArray utf16File(const Utf16Body &body, const std::u16string &units)
 {
-    QByteArray out;
-    out.reserve(Utf16Bom.size() + 2 * qsizetype(units.size()) + odd.size());
-    out += Utf16Bom;
+    QByteArray out(body.mark.size() + 2 * qsizetype(units.size()) + body.odd.size(), Qt::Uninitialized);
+    char *d = out.data();
+    std::memcpy(d, body.mark.data(), size_t(body.mark.size()));
+    d += body.mark.size();
+    const int low = lowByte(body.mark);
     for (const char16_t u : units) {
-        out += char(u & 0xFF);
-        out += char(u >> 8);
+        d[low] = char(u & 0xFF);
+        d[1 - low] = char(u >> 8);
+        d += 2;
     }
-    out += odd;
+    if (!body.odd.isEmpty())
+        *d = body.odd.front();
     return out;
 }
 
@@ -445,7 +456,7 @@ QByteArray writeProfileValue(QByteArrayView content, QStringView section, QStrin
     value = beforeNull(value);
     if (code == Code::Utf16) {
         const Utf16Body body = utf16Body(content);
-        return utf16File(writeIn<char16_t>(body.units, code, encode16(section), encode16(key), encode16(value)), body.odd);
+        return utf16File(body, writeIn<char16_t>(body.units, code, encode16(section), encode16(key), encode16(value)));
     }
     const std::string out = writeIn<char>(bytesBody(content, code), code, encode8(section, code), encode8(key, code),
                                           encode8(value, code));

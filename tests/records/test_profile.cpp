@@ -19,8 +19,8 @@ QByteArray cp932(const QString &text)
 }
 
 // The three forms a profile file is read and written in.
-enum Form { Cp932, Utf8, Utf16 };
-const std::array<const char *, 3> FormNames{"", " (UTF-8)", " (UTF-16)"};
+enum Form { Cp932, Utf8, Utf16, Utf16BigEndian };
+const std::array<const char *, 4> FormNames{"", " (UTF-8)", " (UTF-16)", " (UTF-16 big-endian)"};
 
 QByteArray inForm(const QString &text, int form)
 {
@@ -29,6 +29,10 @@ QByteArray inForm(const QString &text, int form)
     case Utf16: {
         QStringEncoder e(QStringConverter::Utf16LE);
         return QByteArray("\xFF\xFE") + QByteArray(e.encode(text));
+    }
+    case Utf16BigEndian: {
+        QStringEncoder e(QStringConverter::Utf16BE);
+        return QByteArray("\xFE\xFF") + QByteArray(e.encode(text));
     }
     default: return cp932(text);
     }
@@ -171,7 +175,7 @@ private slots:
             {"blanks at the ends are not kept", "[初級]\r\n", Beginner, Name, "  太 郎 ", "[初級]\r\n名前=  太 郎 \r\n",
              QStringLiteral("太 郎")},
         };
-        for (int form : {Cp932, Utf8, Utf16})
+        for (int form : {Cp932, Utf8, Utf16, Utf16BigEndian})
             for (const Row &r : rows)
                 QTest::addRow("%s%s", r.name, FormNames[size_t(form)])
                     << form << r.before << r.section << r.key << r.value << r.after << r.readBack;
@@ -270,7 +274,7 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, read);
-        for (int form : {Cp932, Utf16})
+        for (int form : {Cp932, Utf16, Utf16BigEndian})
             QCOMPARE(readProfileValue(inForm(file, form), section, key, 10), read);
     }
 
