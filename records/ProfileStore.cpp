@@ -129,6 +129,10 @@ Update updateProfile(const QString &file, const Change &change)
         return Update::Failed;
     if (change(content) == content)
         return Update::Unchanged;
+    // A file made read-only stays as it is, though its folder would let a rename replace it.
+    const QByteArray name = QFile::encodeName(target);
+    if (::access(name.constData(), F_OK) == 0 && ::access(name.constData(), W_OK) != 0)
+        return Update::Failed;
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return Update::Failed;
     const ProfileLock lock(target, LockWait);
@@ -149,7 +153,7 @@ void removeStaleTemporaries(const QString &file, std::chrono::seconds age)
     const QRegularExpression ours(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(info.fileName() + TemporaryMark) + QStringLiteral("[A-Za-z0-9]{%1}").arg(TemporaryLetters)));
     const QDateTime now = QDateTime::currentDateTime();
-    const QFileInfoList entries = info.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList entries = info.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo &entry : entries) {
         if (entry.isSymLink() || !ours.match(entry.fileName()).hasMatch())
             continue;

@@ -14,7 +14,8 @@ struct Record {
     bool operator==(const Record &) const = default;
 };
 
-char *toString(const Record &r) { return QTest::toString(QStringLiteral("%1 %2 %3").arg(r.score).arg(r.name, r.date)); }
+QString text(const Record &r) { return QStringLiteral("%1 %2 %3").arg(r.score).arg(r.name, r.date); }
+char *toString(const Record &r) { return QTest::toString(text(r)); }
 
 Record recordIn(const HighScoreTable &t, int level)
 {
@@ -129,12 +130,12 @@ private slots:
             }
             const Record inFile = fileRecord(path, levelA);
             if (scoreA == scoreB)
-                QVERIFY2(inFile == a || inFile == b, toString(inFile));
+                QVERIFY2(inFile == a || inFile == b, qPrintable(text(inFile)));
             else
                 QCOMPARE(inFile, b);
             // Each copy shows its own record or the other's, never a mixture; the higher one its own.
             QCOMPARE(shownB, b);
-            QVERIFY2(shownA == a || shownA == b, toString(shownA));
+            QVERIFY2(shownA == a || shownA == b, qPrintable(text(shownA)));
             QVERIFY(askedA && askedB);
         }
     }
