@@ -139,7 +139,8 @@ void onTheBytes(const QByteArray &content, size_t pick, int32_t length, const QS
     require(!expected.contains(QChar(0)), "a value holds no NUL");
     if (!fresh.isEmpty()) {
         const QString stored = asStored(value);
-        require(expected == stored || expected == blanksTrimmed(stored), "a value reads back, but for blanks at its ends");
+        require(expected == stored || expected == blanksTrimmed(stored),
+                "a value reads back, but for blanks at its ends");
     }
     for (size_t i = 0; i < 9; ++i) {
         const QString now = readProfileValue(after, Sections[i / 3], Keys[i % 3], Whole);
@@ -210,7 +211,8 @@ void throughAFile(const QByteArray &content, int32_t length, const QString &valu
         const QByteArray now = model.value_or(QByteArray());
         switch (uint8_t(op) & 3) {
         case 0:
-            require(GetIni(section, key, length, path) == (model ? readProfileValue(now, section, key, length) : QString()),
+            require(GetIni(section, key, length, path)
+                        == (model ? readProfileValue(now, section, key, length) : QString()),
                     "a read of the file is a read of its bytes");
             break;
         case 1:
@@ -221,18 +223,18 @@ void throughAFile(const QByteArray &content, int32_t length, const QString &valu
             const size_t l = arg % 3;
             const int32_t score = int32_t(arg / 3) * 100 - 300;
             const QDate day = QDate(2005, 6, 15).addDays(arg);
-            const int32_t best = std::max(table.HiScore[l], scoreFromText(readProfileValue(now, Sections[l], Keys[0], 10)));
-            RecordHighScore(
-                table, int16_t(l), score, path, [&](const QString &, const QString &, const QString &) { return value; },
-                [day] { return day; });
+            const int32_t inFile = scoreFromText(readProfileValue(now, Sections[l], Keys[0], 10));
+            const int32_t best = std::max(table.HiScore[l], inFile);
+            const auto answer = [&](const QString &, const QString &, const QString &) { return value; };
+            RecordHighScore(table, int16_t(l), score, path, answer, [day] { return day; });
             if (best <= score) {
                 QByteArray out = writeProfileValue(now, Sections[l], Keys[0], signedNumber(score));
                 out = writeProfileValue(out, Sections[l], Keys[1], nameFromAnswer(value));
                 store(writeProfileValue(out, Sections[l], Keys[2], day.toString(Qt::ISODate)));
             }
-            const HighScoreTable inFile = tableOf(model.value_or(QByteArray()));
+            const HighScoreTable stored = tableOf(model.value_or(QByteArray()));
             for (size_t i = 0; i < 3; ++i)
-                require(table.HiScore[i] >= inFile.HiScore[i], "after a record the table shows no best below the file's");
+                require(table.HiScore[i] >= stored.HiScore[i], "after a record no best listed is below the file's");
             break;
         }
         default:
@@ -241,8 +243,10 @@ void throughAFile(const QByteArray &content, int32_t length, const QString &valu
             break;
         }
         QFile f(path);
-        require(model ? f.open(QIODevice::ReadOnly) && f.readAll() == *model : !f.exists(), "the file holds what the bytes give");
-        const QStringList left = QDir(folder().path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        require(model ? f.open(QIODevice::ReadOnly) && f.readAll() == *model : !f.exists(),
+                "the file holds what the bytes give");
+        const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
+        const QStringList left = QDir(folder().path()).entryList(all);
         require(left.size() == (model ? 1 : 0), "no lock or temporary file is left");
     }
 }

@@ -74,7 +74,8 @@ char icuControlByte(char c)
     }
 }
 
-// What a text becomes before encoding: a line break would start a new line in the file.
+// What a text becomes before encoding: a line break would start a new line in the file; in code
+// page 932 the JIS forms become their twins, and the control codes ICU exchanges are set up for it.
 QString mended(QStringView text, Code code)
 {
     QString out;
@@ -146,7 +147,10 @@ QString decodeUnits(Units<char> units, Code code)
     return code == Code::Utf8 ? QString::fromUtf8(b) : decodeCp932(b);
 }
 
-QString decodeUnits(Units<char16_t> units, Code) { return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size())); }
+QString decodeUnits(Units<char16_t> units, Code)
+{
+    return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()));
+}
 
 template <typename U>
 bool isBlank(U c)

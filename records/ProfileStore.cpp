@@ -150,8 +150,9 @@ Update updateProfile(const QString &file, const Change &change)
 void removeStaleTemporaries(const QString &file, std::chrono::seconds age)
 {
     const QFileInfo info(writtenPath(file));
-    const QRegularExpression ours(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(info.fileName() + TemporaryMark) + QStringLiteral("[A-Za-z0-9]{%1}").arg(TemporaryLetters)));
+    const QString letters = QStringLiteral("[A-Za-z0-9]{%1}").arg(TemporaryLetters);
+    const QRegularExpression ours(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(info.fileName() + TemporaryMark) + letters));
     const QDateTime now = QDateTime::currentDateTime();
     const QFileInfoList entries = info.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo &entry : entries) {

@@ -96,6 +96,11 @@ int churn(const QString &file, int16_t level)
     }
 }
 
+int32_t scoreIn(const QByteArray &content, int16_t level)
+{
+    return scoreFromText(basKBN_API::readProfileValue(content, Sections[size_t(level)], QStringLiteral("スコア"), 10));
+}
+
 // The record as three writes of one key each would leave it.
 QByteArray recorded(const QByteArray &base, int16_t level, int32_t score)
 {
@@ -169,16 +174,15 @@ int kills(const QString &folder, int rounds, int seconds)
     const QString file = QDir(folder).filePath(QStringLiteral("hakoron.ini"));
     const QString lockFile = file + QStringLiteral(".lock");
     QByteArray start;
-    for (const QString &line : {QStringLiteral("; records"), QString(), QStringLiteral("[中級]"), QStringLiteral("スコア= 500"),
-                                QStringLiteral("名前=中"), QStringLiteral("日時=2001-02-03"), QString(),
-                                QStringLiteral("[上級]"), QStringLiteral("スコア= 7")})
-        start += basKBN_API::toCodePage(line) + "\r\n";
+    for (const char *line : {"; records", "", "[中級]", "スコア= 500", "名前=中", "日時=2001-02-03", "", "[上級]", "スコア= 7"})
+        start += basKBN_API::toCodePage(QString::fromUtf8(line)) + "\r\n";
     // Files a cleanup must leave alone, however old.
     const QStringList decoys{QStringLiteral("hakoron.ini.backup"), QStringLiteral("hakoron.ini.tmp-abc"),
                              QStringLiteral("other.ini.tmp-Ab12Cd"), QStringLiteral("hakoron.ini.tmp-Ab12Cd.x")};
     for (const QString &d : decoys) {
         QFile f(QDir(folder).filePath(d));
-        if (!f.open(QIODevice::WriteOnly) || !f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime))
+        const QDateTime longAgo = QDateTime::currentDateTime().addDays(-2);
+        if (!f.open(QIODevice::WriteOnly) || !f.setFileTime(longAgo, QFileDevice::FileModificationTime))
             return fail(QStringLiteral("cannot make ") + d);
     }
 
@@ -216,7 +220,7 @@ int kills(const QString &folder, int rounds, int seconds)
             QFile::remove(file);
         }
         const std::optional<QByteArray> base = contentOf(file);
-        const int32_t best = base ? scoreFromText(basKBN_API::readProfileValue(*base, Sections[size_t(level)], QStringLiteral("スコア"), 10)) : 0;
+        const int32_t best = base ? scoreIn(*base, level) : 0;
 
         const pid_t pid = spawnChurn(file, level, devNull);
         if (pid <= 0)
@@ -229,9 +233,10 @@ int kills(const QString &folder, int rounds, int seconds)
         if (now != base) {
             if (!now)
                 return fail(round + QStringLiteral("the file is gone"));
-            const int32_t k = scoreFromText(basKBN_API::readProfileValue(*now, Sections[size_t(level)], QStringLiteral("スコア"), 10));
+            const int32_t k = scoreIn(*now, level);
             if (k <= best || *now != recorded(base.value_or(QByteArray()), level, k))
-                return fail(round + QStringLiteral("neither the old file nor a whole new record:\n") + QString::fromLatin1(now->toHex(' ')));
+                return fail(round + QStringLiteral("neither the old file nor a whole new record:\n")
+                            + QString::fromLatin1(now->toHex(' ')));
             ++changed;
         }
 
@@ -280,7 +285,8 @@ int main(int argc, char **argv)
     }();
     const QString mode = args.value(0);
     if (mode == QLatin1String("record") && args.size() == 6)
-        return record(args[1], int16_t(args[2].toInt()), args[3].toInt(), args[4], QDate::fromString(args[5], Qt::ISODate));
+        return record(args[1], int16_t(args[2].toInt()), args[3].toInt(), args[4],
+                      QDate::fromString(args[5], Qt::ISODate));
     if (mode == QLatin1String("hold") && args.size() == 2)
         return hold(args[1]);
     if (mode == QLatin1String("churn") && args.size() == 3)

@@ -261,28 +261,33 @@ private slots:
     {
         QTest::addColumn<bool>("present");
         QTest::addColumn<QByteArray>("start");
-        const auto cp932 = [](const QString &t) { return basKBN_API::toCodePage(t); };
-        const QByteArray crLf("\r\n");
+        // Lines in code page 932, each ended by CR LF unless said otherwise.
+        const auto cp932 = [](const QStringList &lines, const char *end = "\r\n") {
+            QByteArray b;
+            for (const QString &l : lines)
+                b += basKBN_API::toCodePage(l) + end;
+            return b;
+        };
         QTest::newRow("no file") << false << QByteArray();
         QTest::newRow("an empty file") << true << QByteArray();
-        QTest::newRow("other levels only") << true << cp932(QStringLiteral("[中級]")) + crLf + cp932(QStringLiteral("スコア= 5")) + crLf;
-        QTest::newRow("some keys of the level") << true << cp932(QStringLiteral("[初級]")) + crLf + cp932(QStringLiteral("スコア= 1"))
-                                                          + crLf + "; c" + crLf + cp932(QStringLiteral("[上級]")) + crLf;
-        QTest::newRow("a previous record") << true << cp932(QStringLiteral("[初級]")) + crLf + cp932(QStringLiteral("スコア= 800"))
-                                                      + crLf + cp932(QStringLiteral("名前=古い")) + crLf
-                                                      + cp932(QStringLiteral("日時=2001-01-01")) + crLf;
-        QTest::newRow("LF only, no last line end") << true << cp932(QStringLiteral("[初級]")) + "\n"
-                                                              + cp932(QStringLiteral("スコア= 800")) + "\n"
-                                                              + cp932(QStringLiteral("名前=古い"));
-        QTest::newRow("blanks, quotes, letter case") << true << cp932(QStringLiteral(" [ 初級 ] ")) + crLf
-                                                                + cp932(QStringLiteral("スコア = \"800\"")) + crLf
-                                                                + cp932(QStringLiteral("名前 = '古い' ")) + crLf
-                                                                + "[ABC]" + crLf + "abc=1" + crLf;
+        QTest::newRow("other levels only") << true << cp932({QStringLiteral("[中級]"), QStringLiteral("スコア= 5")});
+        QTest::newRow("some keys of the level")
+            << true << cp932({QStringLiteral("[初級]"), QStringLiteral("スコア= 1"), "; c", QStringLiteral("[上級]")});
+        QTest::newRow("a previous record") << true
+                                           << cp932({QStringLiteral("[初級]"), QStringLiteral("スコア= 800"),
+                                                     QStringLiteral("名前=古い"), QStringLiteral("日時=2001-01-01")});
+        QTest::newRow("LF only, no last line end")
+            << true
+            << cp932({QStringLiteral("[初級]"), QStringLiteral("スコア= 800")}, "\n") + cp932({QStringLiteral("名前=古い")}, "");
+        QTest::newRow("blanks, quotes, letter case")
+            << true
+            << cp932({QStringLiteral(" [ 初級 ] "), QStringLiteral("スコア = \"800\""), QStringLiteral("名前 = '古い' "),
+                      "[ABC]", "abc=1"});
         QTest::newRow("UTF-8 with its mark") << true << QByteArray("\xEF\xBB\xBF")
                                                            + QStringLiteral("[初級]\r\nスコア= 800\r\n").toUtf8();
         QStringEncoder utf16(QStringConverter::Utf16LE);
-        QTest::newRow("UTF-16 with its mark") << true << QByteArray("\xFF\xFE")
-                                                            + QByteArray(utf16.encode(QStringLiteral("[初級]\r\nスコア= 800\r\n名前=古い\r\n")));
+        const QString utf16Text = QStringLiteral("[初級]\r\nスコア= 800\r\n名前=古い\r\n");
+        QTest::newRow("UTF-16 with its mark") << true << QByteArray("\xFF\xFE") + QByteArray(utf16.encode(utf16Text));
     }
     void recordIsOneReplacement()
     {
@@ -398,7 +403,8 @@ private slots:
     void fullDiskAtAnyByte()
     {
         QFETCH(bool, present);
-        const QString start = QStringLiteral("; mine\r\n[初級]\r\nスコア= 800\r\n名前=古い\r\n日時=2001-01-01\r\n[上級]\r\nスコア= 3\r\n");
+        const QString start = QStringLiteral("; mine\r\n[初級]\r\nスコア= 800\r\n名前=古い\r\n日時=2001-01-01\r\n"
+                                             "[上級]\r\nスコア= 3\r\n");
         QTemporaryDir whole;
         const QString wholePath = whole.filePath(QStringLiteral("hakoron.ini"));
         if (present)

@@ -321,7 +321,8 @@ private slots:
         QTest::newRow("byte-order mark") << QStringLiteral("a\uFEFFb") << QByteArray("a?b");
         QTest::newRow("soft hyphen") << QStringLiteral("a\u00ADb") << QByteArray("a?b");
         QTest::newRow("variation selector") << QStringLiteral("\u845B\uFE00") << QByteArray("\x8A\x8B?");
-        QTest::newRow("variation selector beyond 16 bits") << QStringLiteral("\u845B\U000E0100") << QByteArray("\x8A\x8B?");
+        QTest::newRow("variation selector beyond 16 bits")
+            << QStringLiteral("\u845B\U000E0100") << QByteArray("\x8A\x8B?");
         QTest::newRow("unknown among known") << QStringLiteral("\u00A5\u200B太\U0001F600") << QByteArray("??\x91\xBE?");
     }
     void storedCharacters()
