@@ -147,9 +147,8 @@ private slots:
         QCOMPARE(t.HiScore[1], 0);
     }
 
-    // Trimmed only to tell an empty answer; cut to 10 characters with its spaces.
-    // The name kept for the run; the file holds what the code page can, and its blanks at the ends
-    // are gone after a restart, as with the Windows profile functions.
+    // Trimmed only to tell an empty answer; cut to 10 characters with its spaces. The file holds what
+    // the code page can, and the blanks at the name's ends are gone after a restart, as on Windows.
     void nameRules_data()
     {
         QTest::addColumn<QString>("answer");
@@ -279,7 +278,7 @@ private slots:
         QTest::newRow("LF only, no last line end")
             << true
             << cp932({QStringLiteral("[初級]"), QStringLiteral("スコア= 800")}, "\n") + cp932({QStringLiteral("名前=古い")}, "");
-        QTest::newRow("blanks, quotes, letter case")
+        QTest::newRow("blanks and quotes")
             << true
             << cp932({QStringLiteral(" [ 初級 ] "), QStringLiteral("スコア = \"800\""), QStringLiteral("名前 = '古い' "),
                       "[ABC]", "abc=1"});
@@ -358,7 +357,7 @@ private slots:
         HighScoreTable inFile;
         LoadHighScores(inFile, path);
         const size_t o = size_t(otherLevel);
-        QCOMPARE(inFile.HiScore[o] >= otherScore, true);
+        QVERIFY(inFile.HiScore[o] >= otherScore);
         if (oursKept) {
             QCOMPARE(inFile.HiScore[0], 900);
             QCOMPARE(inFile.HiName[0], QStringLiteral("甲"));

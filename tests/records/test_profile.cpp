@@ -18,7 +18,7 @@ QByteArray cp932(const QString &text)
     return b;
 }
 
-// The three forms a profile file is read and written in.
+// The forms a profile file is read and written in.
 enum Form { Cp932, Utf8, Utf16, Utf16BigEndian };
 const std::array<const char *, 4> FormNames{"", " (UTF-8)", " (UTF-16)", " (UTF-16 big-endian)"};
 
