@@ -8,7 +8,8 @@ bindir=$1
 work=$(mktemp -d)
 trap 'kill -9 $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$bindir/hakoron" "$bindir/wav" "$work/"
-export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+# xdotool finds no Japanese title under the C locale, the one a bare environment has.
+export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 windows() { xdotool search --onlyvisible --name '^ハコロン$' 2>/dev/null | wc -l; }
