@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "HighScores.h"
+#include "ProfileStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@ bool Main(GameState &s, StartupHost &host)
     s.StepSize = 5;
     s.MenuShown = False;
     s.DiceQuota = {30, 50, 100};
+    basKBN_API::removeStaleTemporaries(ProfilePath(s));
     LoadHighScores(s.HighScores, ProfilePath(s));
     // The level menu is made afresh at each opening, so nothing loads here.
     host.showMainWindow();

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <limits>
 
-using basKBN_API::GetIni;
-using basKBN_API::PutIni;
+using basKBN_API::readProfile;
+using basKBN_API::readProfileValue;
+using basKBN_API::updateProfile;
+using basKBN_API::writeProfileValue;
 
 namespace {
 
@@ -38,6 +40,29 @@ QString listedDate(const QString &stored)
             return dateText(d);
     }
     return stored;
+}
+
+HighScoreTable tableIn(QByteArrayView content)
+{
+    HighScoreTable t;
+    for (size_t i = 0; i < Sections.size(); ++i) {
+        t.HiScore[i] = scoreFromText(readProfileValue(content, Sections[i], ScoreKey, ValueLength));
+        t.HiName[i] = readProfileValue(content, Sections[i], NameKey, ValueLength);
+        t.HiDate[i] = readProfileValue(content, Sections[i], DateKey, ValueLength);
+    }
+    return t;
+}
+
+// A level whose best in the file is higher than the one this copy knows shows the file's record.
+void takeHigherBests(HighScoreTable &table, const HighScoreTable &stored)
+{
+    for (size_t i = 0; i < Sections.size(); ++i) {
+        if (stored.HiScore[i] > table.HiScore[i]) {
+            table.HiScore[i] = stored.HiScore[i];
+            table.HiName[i] = stored.HiName[i];
+            table.HiDate[i] = stored.HiDate[i];
+        }
+    }
 }
 
 } // namespace
@@ -103,12 +128,12 @@ QString nameFromAnswer(const QString &answer)
 
 void LoadHighScores(HighScoreTable &table, const QString &path)
 {
-    for (size_t i = 0; i < Sections.size(); ++i)
-        table.HiScore[i] = scoreFromText(GetIni(Sections[i], ScoreKey, ValueLength, path));
-    for (size_t i = 0; i < Sections.size(); ++i)
-        table.HiName[i] = GetIni(Sections[i], NameKey, ValueLength, path);
-    for (size_t i = 0; i < Sections.size(); ++i)
-        table.HiDate[i] = GetIni(Sections[i], DateKey, ValueLength, path);
+    // One reading of the file for all nine values, so a record another copy stores meanwhile
+    // comes in whole or not at all.
+    QByteArray content;
+    if (!readProfile(path, content))
+        content.clear();
+    table = tableIn(content);
 }
 
 void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
@@ -117,15 +142,31 @@ void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const 
     if (level < 0 || size_t(level) >= Sections.size())
         return;
     const size_t l = size_t(level);
+    // Another copy sharing the file may have stored a higher best since we loaded it; then the
+    // name box need not open for a score that can no longer be kept.
+    QByteArray content;
+    if (readProfile(path, content))
+        takeHigherBests(table, tableIn(content));
     if (table.HiScore[l] > score)
         return;
     table.HiScore[l] = score;
     table.HiName[l] = nameFromAnswer(askName(QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"), StockName));
-    PutIni(Sections[l], ScoreKey, signedNumber(table.HiScore[l]), path);
-    PutIni(Sections[l], NameKey, table.HiName[l], path);
-    PutIni(Sections[l], DateKey, dateText(today()), path);
+    const QString date = dateText(today());
+    // The three keys in one replacement of the file, judged against the file as it is under the lock.
+    HighScoreTable stored;
+    updateProfile(path, [&](const QByteArray &now) {
+        stored = tableIn(now);
+        if (stored.HiScore[l] > score)
+            return now;
+        QByteArray out = writeProfileValue(now, Sections[l], ScoreKey, signedNumber(score));
+        out = writeProfileValue(out, Sections[l], NameKey, table.HiName[l]);
+        return writeProfileValue(out, Sections[l], DateKey, date);
+    });
+    const bool kept = stored.HiScore[l] <= score;
+    takeHigherBests(table, stored);
     // The table takes the clock anew rather than the file's date.
-    table.HiDate[l] = dateText(today());
+    if (kept)
+        table.HiDate[l] = dateText(today());
 }
 
 QString HighScoreListing(const HighScoreTable &table)

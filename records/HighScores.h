@@ -15,14 +15,18 @@ struct HighScoreTable {
     std::array<QString, 3> HiDate;
 };
 
-// Fills the table from the profile file at path; missing values give 0 and "".
+// Fills the table from the profile file at path, read once; missing values give 0 and "".
 void LoadHighScores(HighScoreTable &table, const QString &path);
 
 // The name box: returns the field's text, or "" for Cancel.
 using AskName = std::function<QString(const QString &prompt, const QString &title, const QString &offered)>;
 using Today = std::function<QDate()>;
 
-// The result window's "終了": records score when it reaches the level's best.
+// The result window's "終了": records score when it reaches the level's best, the three keys in
+// one replacement of the file. Other copies may share the file: where it holds a higher best
+// than the table, of any level, the table takes that record, so a score below a best that
+// another copy stored meanwhile is not asked a name for, and never written over it. A write
+// that fails (or waits more than a second for the lock) leaves the record in the table alone.
 void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
                      const AskName &askName, const Today &today);
 

@@ -1,11 +1,13 @@
 #include "Profile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "ProfileStore.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cstring>
+#include <string>
+#include <string_view>
 
 namespace basKBN_API {
 
@@ -13,13 +15,26 @@ namespace {
 
 constexpr char CodePageName[] = "windows-31j";
 constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
-constexpr QByteArrayView LineEnd("\r\n");
+constexpr QByteArrayView Utf16Bom("\xFF\xFE");
+constexpr QByteArrayView Utf16BigEndianBom("\xFE\xFF");
 
-enum class Code { Cp932, Utf8 };
+enum class Code { Cp932, Utf8, Utf16 };
 
-Code codeOf(QByteArrayView content) { return content.startsWith(Utf8Bom) ? Code::Utf8 : Code::Cp932; }
+Code codeOf(QByteArrayView content)
+{
+    if (content.startsWith(Utf16Bom) || content.startsWith(Utf16BigEndianBom))
+        return Code::Utf16;
+    return content.startsWith(Utf8Bom) ? Code::Utf8 : Code::Cp932;
+}
+
+// The parser works on code units: bytes for code page 932 and UTF-8, 16-bit units for UTF-16.
+template <typename U>
+using Units = std::basic_string_view<U>;
+template <typename U>
+using UnitString = std::basic_string<U>;
 
 bool isLeadByte(uchar c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool isTrailByte(uchar c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 // Linux input methods type these in their JIS form; code page 932 holds the look-alike.
 char16_t cp932Twin(char16_t c)
@@ -36,7 +51,31 @@ char16_t cp932Twin(char16_t c)
     }
 }
 
-// What a text becomes before encoding: a line break would start a new line in the file.
+// ICU's windows-31j exchanges three control codes (0x1A, 0x1C, 0x7F), where Windows keeps every
+// control code on its own byte. Exchanging them once more on the way in undoes it both ways;
+// none of the three is ever part of a two-byte character.
+char16_t icuControl(char16_t c)
+{
+    switch (c) {
+    case 0x1A: return 0x1C;
+    case 0x1C: return 0x7F;
+    case 0x7F: return 0x1A;
+    default: return c;
+    }
+}
+
+char icuControlByte(char c)
+{
+    switch (c) {
+    case 0x1A: return 0x7F;
+    case 0x1C: return 0x1A;
+    case 0x7F: return 0x1C;
+    default: return c;
+    }
+}
+
+// What a text becomes before encoding: a line break would start a new line in the file; in code
+// page 932 the JIS forms become their twins, and the control codes ICU exchanges are set up for it.
 QString mended(QStringView text, Code code)
 {
     QString out;
@@ -51,125 +90,197 @@ QString mended(QStringView text, Code code)
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             out += QLatin1Char(' ');
         } else {
-            out += code == Code::Cp932 ? QChar(cp932Twin(c.unicode())) : c;
+            out += code == Code::Cp932 ? QChar(icuControl(cp932Twin(c.unicode()))) : c;
         }
     }
     return out;
 }
 
-QByteArray encode(QStringView text, Code code)
+// text as mended for code page 932.
+QByteArray encodeCp932(const QString &text)
 {
-    const QString t = mended(text, code);
-    if (code == Code::Utf8)
-        return t.toUtf8();
     QStringEncoder encoder(CodePageName, QStringEncoder::Flag::Stateless);
-    QByteArray bytes = encoder.encode(t);
+    const QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError())
         return bytes;
-    // A character the code page lacks comes out as the pair FC FC, which is no character of it.
+    // Something has no form here. ICU writes FC FC (no character of the code page) for most such
+    // characters but drops the default-ignorable ones (zero-width space, soft hyphen, variation
+    // selectors) without a trace, so each character is tried on its own and a failure becomes "?".
+    // The error flag cannot tell which: it stays set for good once raised.
     QByteArray out;
-    out.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const uchar c = uchar(bytes[i]);
-        if (!isLeadByte(c) || i + 1 == bytes.size()) {
-            out += char(c);
-        } else if (c == 0xFC && uchar(bytes[i + 1]) == 0xFC) {
-            out += '?';
-            ++i;
-        } else {
-            out += bytes.sliced(i, 2);
-            ++i;
-        }
+    out.reserve(bytes.size() + 8);
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray one = encoder.encode(QStringView(text).sliced(i, n));
+        out += one.isEmpty() || one == "\xFC\xFC" ? QByteArray("?") : one;
+        i += n;
     }
     return out;
 }
 
-QString decode(QByteArrayView bytes, Code code)
+QString decodeCp932(QByteArrayView bytes)
 {
-    if (code == Code::Utf8)
-        return QString::fromUtf8(bytes);
+    QByteArray exchanged = bytes.toByteArray();
+    for (char &c : exchanged)
+        c = icuControlByte(c);
     // Stateless: a lead byte cut off at the end is dropped, not kept waiting for more input.
     QStringDecoder decoder(CodePageName, QStringDecoder::Flag::Stateless);
-    return decoder.decode(bytes);
+    return decoder.decode(exchanged);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-QByteArrayView trimmed(QByteArrayView b)
+std::string encode8(QStringView text, Code code)
 {
-    qsizetype from = 0;
-    qsizetype to = b.size();
-    while (from < to && isBlank(b[from]))
-        ++from;
-    while (to > from && isBlank(b[to - 1]))
-        --to;
-    return b.sliced(from, to - from);
+    const QString t = mended(text, code);
+    const QByteArray b = code == Code::Utf8 ? t.toUtf8() : encodeCp932(t);
+    return b.toStdString();
 }
 
-bool isTrailByte(uchar c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+std::u16string encode16(QStringView text)
+{
+    const QString t = mended(text, Code::Utf16);
+    return t.toStdU16String();
+}
+
+QString decodeUnits(Units<char> units, Code code)
+{
+    const QByteArrayView b(units.data(), qsizetype(units.size()));
+    return code == Code::Utf8 ? QString::fromUtf8(b) : decodeCp932(b);
+}
+
+QString decodeUnits(Units<char16_t> units, Code)
+{
+    return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()));
+}
+
+template <typename U>
+bool isBlank(U c)
+{
+    return c == U(' ') || c == U('\t');
+}
+
+template <typename U>
+Units<U> trimmed(Units<U> b)
+{
+    while (!b.empty() && isBlank(b.front()))
+        b.remove_prefix(1);
+    while (!b.empty() && isBlank(b.back()))
+        b.remove_suffix(1);
+    return b;
+}
+
+template <typename U>
+bool isQuote(U c)
+{
+    return c == U('"') || c == U('\'');
+}
+
+// One pair of the same quotes around the whole value goes, as the Windows functions read it.
+template <typename U>
+Units<U> unquoted(Units<U> v)
+{
+    if (v.size() >= 2 && isQuote(v.front()) && v.front() == v.back())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+// A value that would lose its quotes on reading gets one more pair, so it reads back as given.
+template <typename U>
+UnitString<U> guarded(UnitString<U> v)
+{
+    const Units<U> t = trimmed(Units<U>(v));
+    if (unquoted(t).size() == t.size())
+        return v;
+    return U('"') + v + U('"');
+}
+
+template <typename U>
+U foldedAscii(U c)
+{
+    return c >= U('a') && c <= U('z') ? U(c - U('a') + U('A')) : c;
+}
+
+// Names match without regard to ASCII letter case. In code page 932 the second byte of a
+// character can look like a letter; such pairs match only exactly.
+template <typename U>
+bool sameName(Units<U> a, Units<U> b, Code code)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (code == Code::Cp932 && isLeadByte(uchar(a[i])) && i + 1 < a.size()) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+                return false;
+            ++i;
+        } else if (foldedAscii(a[i]) != foldedAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The first "]" that is not the second byte of a Japanese character, or the end.
-qsizetype closingBracket(QByteArrayView b, Code code)
+template <typename U>
+size_t closingBracket(Units<U> b, Code code)
 {
-    for (qsizetype i = 0; i < b.size(); ++i) {
-        const uchar c = uchar(b[i]);
-        if (c == ']')
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (b[i] == U(']'))
             return i;
-        if (code == Code::Cp932 && isLeadByte(c) && i + 1 < b.size() && isTrailByte(uchar(b[i + 1])))
+        if (code == Code::Cp932 && isLeadByte(uchar(b[i])) && i + 1 < b.size() && isTrailByte(uchar(b[i + 1])))
             ++i;
     }
     return b.size();
 }
 
 struct Line {
-    qsizetype begin = 0;
-    qsizetype end = 0;  // before the line end
-    qsizetype next = 0; // after it
+    size_t begin = 0;
+    size_t end = 0;  // before the line end
+    size_t next = 0; // after it
 };
 
 // CR LF, LF and a lone CR all end a line; the last line may have no end.
-bool nextLine(QByteArrayView c, qsizetype &pos, Line &line)
+template <typename U>
+bool nextLine(Units<U> c, size_t &pos, Line &line)
 {
     if (pos >= c.size())
         return false;
-    const char *d = c.data();
-    const qsizetype n = c.size();
-    qsizetype i = pos;
-    while (i < n && d[i] != '\r' && d[i] != '\n')
+    size_t i = pos;
+    while (i < c.size() && c[i] != U('\r') && c[i] != U('\n'))
         ++i;
     line.begin = pos;
     line.end = i;
-    if (i < n)
-        i += (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n') ? 2 : 1;
+    if (i < c.size())
+        i += (c[i] == U('\r') && i + 1 < c.size() && c[i + 1] == U('\n')) ? 2 : 1;
     line.next = pos = i;
     return true;
 }
 
 enum class Kind { Other, Header, Key };
 
+template <typename U>
 struct Parsed {
     Kind kind = Kind::Other;
-    QByteArrayView name;
-    qsizetype valueAt = 0; // offset in the line, for a key
+    Units<U> name;
+    size_t valueAt = 0; // offset in the line, for a key
 };
 
-Parsed parse(QByteArrayView line, Code code)
+template <typename U>
+Parsed<U> parse(Units<U> line, Code code)
 {
-    Parsed p;
-    const QByteArrayView t = trimmed(line);
-    if (t.isEmpty() || t[0] == ';')
+    Parsed<U> p;
+    const Units<U> t = trimmed(line);
+    if (t.empty() || t[0] == U(';'))
         return p;
-    if (t[0] == '[') {
-        const QByteArrayView inner = t.sliced(1);
+    if (t[0] == U('[')) {
+        const Units<U> inner = t.substr(1);
         p.kind = Kind::Header;
-        p.name = trimmed(inner.first(closingBracket(inner, code)));
+        p.name = trimmed(inner.substr(0, closingBracket(inner, code)));
         return p;
     }
-    const qsizetype eq = line.indexOf('=');
-    if (eq < 0)
+    const size_t eq = line.find(U('='));
+    if (eq == Units<U>::npos)
         return p;
     p.kind = Kind::Key;
-    p.name = trimmed(line.first(eq));
+    p.name = trimmed(line.substr(0, eq));
     p.valueAt = eq + 1;
     return p;
 }
@@ -177,26 +288,26 @@ Parsed parse(QByteArrayView line, Code code)
 struct Place {
     bool sectionFound = false;
     bool keyFound = false;
-    qsizetype valueBegin = 0;
-    qsizetype valueEnd = 0;
-    qsizetype insertAt = 0;       // where a missing key or section goes
+    size_t valueBegin = 0;
+    size_t valueEnd = 0;
+    size_t insertAt = 0;           // where a missing key or section goes
     bool insertNeedsBreak = false; // the line before insertAt has no line end
 };
 
 // Only the first section of a name counts, and in it the first line of the key.
-Place locate(QByteArrayView c, QByteArrayView section, QByteArrayView key, Code code)
+template <typename U>
+Place locate(Units<U> c, Units<U> section, Units<U> key, Code code)
 {
     Place p;
-    const qsizetype start = code == Code::Utf8 ? Utf8Bom.size() : 0;
-    qsizetype pos = start;
+    size_t pos = 0;
     Line line;
     bool inSection = false;
     while (nextLine(c, pos, line)) {
-        const Parsed x = parse(c.sliced(line.begin, line.end - line.begin), code);
+        const Parsed<U> x = parse(c.substr(line.begin, line.end - line.begin), code);
         if (x.kind == Kind::Header) {
             if (inSection)
                 break;
-            if (x.name == section) {
+            if (sameName(x.name, section, code)) {
                 inSection = p.sectionFound = true;
                 p.insertAt = line.next;
                 p.insertNeedsBreak = line.next == line.end;
@@ -204,7 +315,7 @@ Place locate(QByteArrayView c, QByteArrayView section, QByteArrayView key, Code 
         } else if (inSection && x.kind == Kind::Key) {
             p.insertAt = line.next;
             p.insertNeedsBreak = line.next == line.end;
-            if (x.name == key) {
+            if (sameName(x.name, key, code)) {
                 p.keyFound = true;
                 p.valueBegin = line.begin + x.valueAt;
                 p.valueEnd = line.end;
@@ -214,7 +325,7 @@ Place locate(QByteArrayView c, QByteArrayView section, QByteArrayView key, Code 
     }
     if (!p.sectionFound) {
         p.insertAt = c.size();
-        p.insertNeedsBreak = c.size() > start && c.back() != '\r' && c.back() != '\n';
+        p.insertNeedsBreak = !c.empty() && c.back() != U('\r') && c.back() != U('\n');
     }
     return p;
 }
@@ -225,16 +336,94 @@ QStringView beforeNull(QStringView text)
     return at < 0 ? text : text.first(at);
 }
 
-bool readWhole(const QString &file, QByteArray &content)
+template <typename U>
+QString readIn(Units<U> body, Code code, const UnitString<U> &section, const UnitString<U> &key, int32_t length)
 {
-    const QFileInfo info(file);
-    if (!info.isFile() || info.size() > MaxProfileSize)
-        return false;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    content = f.readAll(); // a regular file of a size checked above
-    return content.size() <= MaxProfileSize && f.error() == QFileDevice::NoError;
+    if (section.empty() || key.empty())
+        return {};
+    const Place p = locate<U>(body, section, key, code);
+    if (!p.keyFound)
+        return {};
+    Units<U> value = unquoted(trimmed(body.substr(p.valueBegin, p.valueEnd - p.valueBegin)));
+    // No character takes more than four units: decode enough for length of them and one more.
+    const uint64_t room = 4 * uint64_t(length) + 4;
+    if (value.size() > room)
+        value = value.substr(0, size_t(room));
+    return leftCharacters(CutNull(decodeUnits(value, code)), length);
+}
+
+template <typename U>
+UnitString<U> writeIn(Units<U> body, Code code, const UnitString<U> &section, const UnitString<U> &key,
+                      const UnitString<U> &value)
+{
+    if (section.empty() || key.empty())
+        return UnitString<U>(body);
+    const UnitString<U> lineEnd{U('\r'), U('\n')};
+    const UnitString<U> v = guarded(value);
+    const Place p = locate<U>(body, section, key, code);
+    UnitString<U> out;
+    out.reserve(body.size() + section.size() + key.size() + v.size() + 10);
+    if (p.keyFound) {
+        out += body.substr(0, p.valueBegin);
+        out += v;
+        out += body.substr(p.valueEnd);
+        return out;
+    }
+    out += body.substr(0, p.insertAt);
+    if (p.insertNeedsBreak)
+        out += lineEnd;
+    if (!p.sectionFound)
+        out += U('[') + section + U(']') + lineEnd;
+    out += key + U('=') + v + lineEnd;
+    out += body.substr(p.insertAt);
+    return out;
+}
+
+// A UTF-16 file past its mark: its units, and an odd last byte kept aside as it is.
+struct Utf16Body {
+    QByteArrayView mark;
+    std::u16string units;
+    QByteArrayView odd;
+};
+
+int lowByte(QByteArrayView mark) { return mark == Utf16BigEndianBom ? 1 : 0; }
+
+Utf16Body utf16Body(QByteArrayView content)
+{
+    Utf16Body body;
+    body.mark = content.first(Utf16Bom.size());
+    const QByteArrayView b = content.sliced(Utf16Bom.size());
+    const int low = lowByte(body.mark);
+    body.units.resize(size_t(b.size() / 2));
+    for (size_t i = 0; i < body.units.size(); ++i)
+        body.units[i] = char16_t(uchar(b[2 * i + low]) | uchar(b[2 * i + 1 - low]) << 8);
+    body.odd = b.sliced(b.size() - b.size() % 2);
+    return body;
+}
+
+QByteArray utf16File(const Utf16Body &body, const std::u16string &units)
+{
+    QByteArray out(body.mark.size() + 2 * qsizetype(units.size()) + body.odd.size(), Qt::Uninitialized);
+    char *d = out.data();
+    std::memcpy(d, body.mark.data(), size_t(body.mark.size()));
+    d += body.mark.size();
+    const int low = lowByte(body.mark);
+    for (const char16_t u : units) {
+        d[low] = char(u & 0xFF);
+        d[1 - low] = char(u >> 8);
+        d += 2;
+    }
+    if (!body.odd.isEmpty())
+        *d = body.odd.front();
+    return out;
+}
+
+qsizetype markSize(Code code) { return code == Code::Utf8 ? Utf8Bom.size() : 0; }
+
+Units<char> bytesBody(QByteArrayView content, Code code)
+{
+    const qsizetype start = markSize(code);
+    return Units<char>(content.data() + start, size_t(content.size() - start));
 }
 
 } // namespace
@@ -249,90 +438,46 @@ QString leftCharacters(const QString &text, qsizetype count)
     return text.first(i);
 }
 
-QByteArray toCodePage(QStringView text) { return encode(text, Code::Cp932); }
+QByteArray toCodePage(QStringView text) { return encodeCp932(mended(text, Code::Cp932)); }
 
-QString fromCodePage(QByteArrayView bytes) { return decode(bytes, Code::Cp932); }
+QString fromCodePage(QByteArrayView bytes) { return decodeCp932(bytes); }
 
 QString readProfileValue(QByteArrayView content, QStringView section, QStringView key, int32_t length)
 {
     if (length <= 0)
         return {};
     const Code code = codeOf(content);
-    const QByteArray s = encode(section, code);
-    const QByteArray k = encode(key, code);
-    if (s.isEmpty() || k.isEmpty())
-        return {};
-    const Place p = locate(content, s, k, code);
-    if (!p.keyFound)
-        return {};
-    QByteArrayView value = content.sliced(p.valueBegin, p.valueEnd - p.valueBegin);
-    // No character takes more than four bytes: decode enough for length of them and one more.
-    const qint64 room = 4 * qint64(length) + 4;
-    if (value.size() > room)
-        value = value.first(room);
-    return leftCharacters(CutNull(decode(value, code)), length);
+    if (code == Code::Utf16) {
+        const Utf16Body body = utf16Body(content);
+        return readIn<char16_t>(body.units, code, encode16(section), encode16(key), length);
+    }
+    return readIn<char>(bytesBody(content, code), code, encode8(section, code), encode8(key, code), length);
 }
 
 QByteArray writeProfileValue(QByteArrayView content, QStringView section, QStringView key, QStringView value)
 {
     const Code code = codeOf(content);
-    const QByteArray s = encode(section, code);
-    const QByteArray k = encode(key, code);
-    if (s.isEmpty() || k.isEmpty())
-        return content.toByteArray();
-    const QByteArray v = encode(beforeNull(value), code);
-    const Place p = locate(content, s, k, code);
-    QByteArray out;
-    out.reserve(content.size() + s.size() + k.size() + v.size() + 10);
-    if (p.keyFound) {
-        out += content.first(p.valueBegin);
-        out += v;
-        out += content.sliced(p.valueEnd);
-        return out;
+    value = beforeNull(value);
+    if (code == Code::Utf16) {
+        const Utf16Body body = utf16Body(content);
+        return utf16File(body, writeIn<char16_t>(body.units, code, encode16(section), encode16(key), encode16(value)));
     }
-    out += content.first(p.insertAt);
-    if (p.insertNeedsBreak)
-        out += LineEnd;
-    if (!p.sectionFound) {
-        out += '[' + s + ']';
-        out += LineEnd;
-    }
-    out += k + '=' + v;
-    out += LineEnd;
-    out += content.sliced(p.insertAt);
-    return out;
+    const std::string out = writeIn<char>(bytesBody(content, code), code, encode8(section, code), encode8(key, code),
+                                          encode8(value, code));
+    return content.first(markSize(code)).toByteArray() + QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QString GetIni(const QString &section, const QString &key, int32_t length, const QString &file)
 {
     QByteArray content;
-    if (length <= 0 || !readWhole(file, content))
+    if (length <= 0 || !readProfile(file, content))
         return {};
     return readProfileValue(content, section, key, length);
 }
 
 void PutIni(const QString &section, const QString &key, const QString &value, const QString &file)
 {
-    const QFileInfo info(file);
-    QByteArray old;
-    // A file we cannot read whole is left alone rather than replaced by a stub.
-    if (info.exists() && !readWhole(file, old))
-        return;
-    const QByteArray updated = writeProfileValue(old, section, key, value);
-    if (updated == old)
-        return;
-    if (!info.exists())
-        QDir().mkpath(info.absolutePath());
-    // The old file is replaced only once the new one is complete on disk.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    // A short write (a full disk, a size limit) raises no error in QSaveFile: commit would keep half a file.
-    if (out.write(updated) != updated.size() || !out.flush()) {
-        out.cancelWriting();
-        return;
-    }
-    out.commit();
+    updateProfile(file, [&](const QByteArray &content) { return writeProfileValue(content, section, key, value); });
 }
 
 } // namespace basKBN_API

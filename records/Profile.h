@@ -1,6 +1,9 @@
 // The profile file: sections in brackets, key=value lines, CR LF, code page 932.
-// Our own reader and writer; the bytes of every line a write does not touch stay as they were.
+// Our own reader and writer, reading as the Windows profile functions read; the bytes of every
+// line a write does not touch stay as they were.
 #pragma once
+
+#include "ProfileStore.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -20,17 +23,18 @@ QString CutNull(const QString &text);
 // The first count characters of text; a character beyond 16 bits counts one and is never split.
 QString leftCharacters(const QString &text, qsizetype count);
 
-// Files above this size count as unreadable, and a write leaves them alone.
-inline constexpr qsizetype MaxProfileSize = 64 * 1024 * 1024;
-
 // The working parts, on the file's bytes, so that tests and the fuzzer need no files.
-// A file that begins with a UTF-8 byte-order mark is taken as UTF-8 throughout.
+// A file that begins with a UTF-8 byte-order mark is taken as UTF-8 throughout, one that begins
+// with the UTF-16 little-endian mark as UTF-16.
 // Section and key are the game's own words: no "=", "]", and no ";" or "[" in front.
+// Names match without regard to ASCII letter case; blanks around names and values are dropped,
+// and so is one pair of the same quotes (" or ') around the whole value.
 QString readProfileValue(QByteArrayView content, QStringView section, QStringView key, int32_t length);
-// content with the value stored; equal to content when nothing would change.
+// content with the value stored; equal to content when nothing would change. A value that would
+// lose quotes of its own on reading is stored inside one more pair.
 QByteArray writeProfileValue(QByteArrayView content, QStringView section, QStringView key, QStringView value);
 // How a text is stored in code page 932: CR and LF as blanks, the JIS forms as their twins,
-// anything else the code page cannot hold as "?".
+// control codes on their own bytes, anything else the code page cannot hold as "?".
 QByteArray toCodePage(QStringView text);
 QString fromCodePage(QByteArrayView bytes);
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the profile reader and writer for a minute. The target is built here with clang's libFuzzer,
+# Fuzzes the profile reader and writer for a minute, on the bytes and through real files (in
+# /dev/shm where it can be written, since every store syncs). The target is built here with clang's libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer, apart from the main build (which uses g++).
 # Fails on any crash, broken promise, leak, timeout or sanitizer report.
 #   HAKORON_FUZZ_DIR      where to build and keep the growing corpus (default: build-fuzz)
@@ -13,7 +14,7 @@ mkdir -p "$out/corpus" "$out/crashes"
 clang++ -std=c++20 -O1 -g -fPIC -Wall -Wextra -Werror \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer \
   $(pkg-config --cflags Qt6Core) -I"$top/records" \
-  "$top/fuzz/profile_fuzz.cpp" "$top/records/Profile.cpp" "$top/records/HighScores.cpp" \
+  "$top/fuzz/profile_fuzz.cpp" "$top/records/Profile.cpp" "$top/records/ProfileStore.cpp" "$top/records/HighScores.cpp" \
   $(pkg-config --libs Qt6Core) -o "$out/profile_fuzz"
 
 # Our own settings, whatever the caller's sanitizer options are.

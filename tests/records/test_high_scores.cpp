@@ -4,7 +4,9 @@
 
 #include <QtTest>
 
+#include <csignal>
 #include <limits>
+#include <sys/resource.h>
 
 namespace {
 
@@ -14,12 +16,17 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
 void writeAll(const QString &path, const QString &text)
 {
     QStringEncoder e("windows-31j");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(e.encode(text));
+    writeBytes(path, e.encode(text));
 }
 
 // The name box as a test plays it: writes down what it was asked and gives a set answer.
@@ -94,7 +101,7 @@ private slots:
         QCOMPARE(::scoreFromText(text), score);
     }
 
-    // Each level from its own section; what is missing is 0 and "".
+    // Each level from its own section; what is missing is 0 and "", blanks at a value's ends go.
     void loading()
     {
         QTemporaryDir dir;
@@ -104,7 +111,7 @@ private slots:
         HighScoreTable t;
         LoadHighScores(t, path);
         QCOMPARE(t.HiScore, (std::array<int32_t, 3>{12, 0, 3000}));
-        QCOMPARE(t.HiName, (std::array<QString, 3>{QString(), QString(), QStringLiteral(" 太郎 ")}));
+        QCOMPARE(t.HiName, (std::array<QString, 3>{QString(), QString(), QStringLiteral("太郎")}));
         QCOMPARE(t.HiDate, (std::array<QString, 3>{QStringLiteral("昨日"), QString(), QStringLiteral("2005-06-15")}));
     }
 
@@ -140,24 +147,30 @@ private slots:
         QCOMPARE(t.HiScore[1], 0);
     }
 
-    // Trimmed only to tell an empty answer; cut to 10 characters with its spaces.
+    // Trimmed only to tell an empty answer; cut to 10 characters with its spaces. The file holds what
+    // the code page can, and the blanks at the name's ends are gone after a restart, as on Windows.
     void nameRules_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("name");
-        QTest::newRow("12 characters") << "ABCDEFGHIJKL" << "ABCDEFGHIJ";
-        QTest::newRow("exactly 10") << "名無しの権兵衛です。" << "名無しの権兵衛です。";
-        QTest::newRow("two spaces and ten letters") << "  ABCDEFGHIJ" << "  ABCDEFGH";
-        QTest::newRow("spaces around") << " 太郎 " << " 太郎 ";
-        QTest::newRow("spaces only") << "   " << "名無しの権兵衛";
-        QTest::newRow("ideographic spaces only") << "\u3000\u3000" << "名無しの権兵衛";
-        QTest::newRow("cancel") << "" << "名無しの権兵衛";
-        QTest::newRow("a character beyond 16 bits counts one") << "\U0001F600123456789X" << "\U0001F600123456789";
+        QTest::addColumn<QString>("reread");
+        QTest::newRow("12 characters") << "ABCDEFGHIJKL" << "ABCDEFGHIJ" << "ABCDEFGHIJ";
+        QTest::newRow("exactly 10") << "名無しの権兵衛です。" << "名無しの権兵衛です。" << "名無しの権兵衛です。";
+        QTest::newRow("two spaces and ten letters") << "  ABCDEFGHIJ" << "  ABCDEFGH" << "ABCDEFGH";
+        QTest::newRow("spaces around") << " 太郎 " << " 太郎 " << "太郎";
+        QTest::newRow("spaces only") << "   " << "名無しの権兵衛" << "名無しの権兵衛";
+        QTest::newRow("ideographic spaces only") << "\u3000\u3000" << "名無しの権兵衛" << "名無しの権兵衛";
+        QTest::newRow("cancel") << "" << "名無しの権兵衛" << "名無しの権兵衛";
+        QTest::newRow("a character beyond 16 bits counts one") << "\U0001F600123456789X" << "\U0001F600123456789"
+                                                               << "?123456789";
+        QTest::newRow("only a zero-width space") << "\u200B" << "\u200B" << "?";
+        QTest::newRow("in quotes") << "'太郎'" << "'太郎'" << "'太郎'";
     }
     void nameRules()
     {
         QFETCH(QString, answer);
         QFETCH(QString, name);
+        QFETCH(QString, reread);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         HighScoreTable t;
@@ -165,9 +178,9 @@ private slots:
         RecordHighScore(t, 1, 50, path, box.ask(), fixedDay(June15));
         QCOMPARE(t.HiName[1], name);
         QCOMPARE(nameFromAnswer(answer), name);
-        // The file holds what the code page can: here all but the emoji.
-        QCOMPARE(basKBN_API::GetIni(QStringLiteral("中級"), QStringLiteral("名前"), 10, path),
-                 QString(name).replace(QStringLiteral("\U0001F600"), QStringLiteral("?")));
+        HighScoreTable restarted;
+        LoadHighScores(restarted, path);
+        QCOMPARE(restarted.HiName[1], reread);
     }
 
     // A tie is a new best: the box opens and score, name and today's date replace the old record.
@@ -241,7 +254,193 @@ private slots:
         QVERIFY(QFileInfo(notAFolder).isFile());
     }
 
-    // A record with spaces round its name survives a restart, and lists its date.
+    // A record is one replacement of the file, and its bytes are those of three writes of one key
+    // each, score, name, date, whatever the file held before.
+    void recordIsOneReplacement_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("start");
+        // Lines in code page 932, each ended by CR LF unless said otherwise.
+        const auto cp932 = [](const QStringList &lines, const char *end = "\r\n") {
+            QByteArray b;
+            for (const QString &l : lines)
+                b += basKBN_API::toCodePage(l) + end;
+            return b;
+        };
+        QTest::newRow("no file") << false << QByteArray();
+        QTest::newRow("an empty file") << true << QByteArray();
+        QTest::newRow("other levels only") << true << cp932({QStringLiteral("[中級]"), QStringLiteral("スコア= 5")});
+        QTest::newRow("some keys of the level")
+            << true << cp932({QStringLiteral("[初級]"), QStringLiteral("スコア= 1"), "; c", QStringLiteral("[上級]")});
+        QTest::newRow("a previous record") << true
+                                           << cp932({QStringLiteral("[初級]"), QStringLiteral("スコア= 800"),
+                                                     QStringLiteral("名前=古い"), QStringLiteral("日時=2001-01-01")});
+        QTest::newRow("LF only, no last line end")
+            << true
+            << cp932({QStringLiteral("[初級]"), QStringLiteral("スコア= 800")}, "\n") + cp932({QStringLiteral("名前=古い")}, "");
+        QTest::newRow("blanks and quotes")
+            << true
+            << cp932({QStringLiteral(" [ 初級 ] "), QStringLiteral("スコア = \"800\""), QStringLiteral("名前 = '古い' "),
+                      "[ABC]", "abc=1"});
+        QTest::newRow("UTF-8 with its mark") << true << QByteArray("\xEF\xBB\xBF")
+                                                           + QStringLiteral("[初級]\r\nスコア= 800\r\n").toUtf8();
+        QStringEncoder utf16(QStringConverter::Utf16LE);
+        const QString utf16Text = QStringLiteral("[初級]\r\nスコア= 800\r\n名前=古い\r\n");
+        QTest::newRow("UTF-16 with its mark") << true << QByteArray("\xFF\xFE") + QByteArray(utf16.encode(utf16Text));
+    }
+    void recordIsOneReplacement()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, start);
+        QTemporaryDir one, three;
+        const QString path = one.filePath(QStringLiteral("hakoron.ini"));
+        const QString byKeys = three.filePath(QStringLiteral("hakoron.ini"));
+        if (present) {
+            writeBytes(path, start);
+            writeBytes(byKeys, start);
+        }
+        HighScoreTable t;
+        NameBox box(QStringLiteral("花子"));
+        RecordHighScore(t, 0, 865, path, box.ask(), fixedDay(June15));
+        basKBN_API::PutIni(QStringLiteral("初級"), QStringLiteral("スコア"), QStringLiteral(" 865"), byKeys);
+        basKBN_API::PutIni(QStringLiteral("初級"), QStringLiteral("名前"), QStringLiteral("花子"), byKeys);
+        basKBN_API::PutIni(QStringLiteral("初級"), QStringLiteral("日時"), QStringLiteral("2005-06-15"), byKeys);
+        QCOMPARE(readAll(path), readAll(byKeys));
+        QCOMPARE(QDir(one.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hakoron.ini")});
+    }
+
+    // Another copy stores into the same file after this one loaded it, before 終了 or while the
+    // name box is open. A higher best of its own it keeps, and this copy shows it.
+    void anotherCopyStoredMeanwhile_data()
+    {
+        QTest::addColumn<int>("otherLevel");
+        QTest::addColumn<int>("otherScore");
+        QTest::addColumn<bool>("duringNameBox");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("oursKept");
+        QTest::newRow("a higher best before 終了") << 0 << 950 << false << false << false;
+        QTest::newRow("a higher best while the name is typed") << 0 << 950 << true << true << false;
+        QTest::newRow("a lower best meanwhile") << 0 << 800 << true << true << true;
+        QTest::newRow("the same best meanwhile") << 0 << 900 << true << true << true;
+        QTest::newRow("another level meanwhile") << 1 << 950 << true << true << true;
+    }
+    void anotherCopyStoredMeanwhile()
+    {
+        QFETCH(int, otherLevel);
+        QFETCH(int, otherScore);
+        QFETCH(bool, duringNameBox);
+        QFETCH(bool, asked);
+        QFETCH(bool, oursKept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        HighScoreTable ours;
+        LoadHighScores(ours, path);
+        HighScoreTable other;
+        const auto otherRecords = [&] {
+            NameBox box(QStringLiteral("乙"));
+            RecordHighScore(other, int16_t(otherLevel), otherScore, path, box.ask(), fixedDay(June15.addDays(1)));
+        };
+        if (!duringNameBox)
+            otherRecords();
+        bool opened = false;
+        RecordHighScore(
+            ours, 0, 900, path,
+            [&](const QString &, const QString &, const QString &) {
+                opened = true;
+                if (duringNameBox)
+                    otherRecords();
+                return QStringLiteral("甲");
+            },
+            fixedDay(June15));
+        QCOMPARE(opened, asked);
+
+        HighScoreTable inFile;
+        LoadHighScores(inFile, path);
+        const size_t o = size_t(otherLevel);
+        QVERIFY(inFile.HiScore[o] >= otherScore);
+        if (oursKept) {
+            QCOMPARE(inFile.HiScore[0], 900);
+            QCOMPARE(inFile.HiName[0], QStringLiteral("甲"));
+            QCOMPARE(inFile.HiDate[0], QStringLiteral("2005-06-15"));
+        }
+        if (otherLevel != 0 || !oursKept) {
+            QCOMPARE(inFile.HiScore[o], otherScore);
+            QCOMPARE(inFile.HiName[o], QStringLiteral("乙"));
+            QCOMPARE(inFile.HiDate[o], QStringLiteral("2005-06-16"));
+        }
+        // The listing shows what the file holds.
+        QCOMPARE(HighScoreListing(ours), HighScoreListing(inFile));
+    }
+
+    // Another copy holds the lock beyond the wait: the write is given up, the record stands for the run.
+    void lockNotHadInTime()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        writeAll(path, QStringLiteral("[初級]\r\nスコア= 5\r\n"));
+        const QByteArray before = readAll(path);
+        const basKBN_API::ProfileLock other(path, std::chrono::milliseconds(0));
+        QVERIFY(other.held());
+        HighScoreTable t;
+        NameBox box(QStringLiteral("太郎"));
+        RecordHighScore(t, 0, 100, path, box.ask(), fixedDay(June15));
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(t.HiScore[0], 100);
+        QCOMPARE(t.HiName[0], QStringLiteral("太郎"));
+        QCOMPARE(t.HiDate[0], QStringLiteral("2005-06-15"));
+    }
+
+    // A full disk at any byte of the new file (here the file-size limit, which fails the write at
+    // that byte as a full disk does): the old file stays whole, no temporary file is left, and the
+    // record stands in memory.
+    void fullDiskAtAnyByte_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("a previous record") << true;
+        QTest::newRow("no file yet") << false;
+    }
+    void fullDiskAtAnyByte()
+    {
+        QFETCH(bool, present);
+        const QString start = QStringLiteral("; mine\r\n[初級]\r\nスコア= 800\r\n名前=古い\r\n日時=2001-01-01\r\n"
+                                             "[上級]\r\nスコア= 3\r\n");
+        QTemporaryDir whole;
+        const QString wholePath = whole.filePath(QStringLiteral("hakoron.ini"));
+        if (present)
+            writeAll(wholePath, start);
+        const QByteArray old = readAll(wholePath);
+        HighScoreTable t;
+        NameBox box(QStringLiteral("名無しの権兵衛"));
+        RecordHighScore(t, 0, 865, wholePath, box.ask(), fixedDay(June15));
+        const QByteArray written = readAll(wholePath);
+        QVERIFY(written != old);
+
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        for (qsizetype limit = 0; limit <= written.size(); ++limit) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+            if (present)
+                writeAll(path, start);
+            HighScoreTable table;
+            rlimit tight = saved;
+            tight.rlim_cur = rlim_t(limit);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+            RecordHighScore(table, 0, 865, path, box.ask(), fixedDay(June15));
+            setrlimit(RLIMIT_FSIZE, &saved);
+            const bool fits = limit == written.size();
+            QCOMPARE(QFile::exists(path), present || fits);
+            QCOMPARE(readAll(path), fits ? written : old);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                     QFile::exists(path) ? QStringList{QStringLiteral("hakoron.ini")} : QStringList());
+            QCOMPARE(table.HiScore[0], 865);
+            QCOMPARE(table.HiName[0], QStringLiteral("名無しの権兵衛"));
+        }
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+    // A record survives a restart and lists its date; the spaces round its name last for the run.
     void recordSurvivesARestart()
     {
         QTemporaryDir dir;
@@ -249,8 +448,10 @@ private slots:
         HighScoreTable t;
         NameBox box(QStringLiteral(" 太郎 "));
         RecordHighScore(t, 1, 865, path, box.ask(), fixedDay(June15));
+        QVERIFY(HighScoreListing(t).contains(QStringLiteral("\r\n　 太郎  865点\r\n　2005-06-15\r\n")));
         HighScoreTable restarted;
         LoadHighScores(restarted, path);
+        t.HiName[1] = QStringLiteral("太郎");
         QCOMPARE(HighScoreListing(restarted), HighScoreListing(t));
     }
 

@@ -3,8 +3,7 @@
 
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace basKBN_API;
 
@@ -17,6 +16,26 @@ QByteArray cp932(const QString &text)
     QByteArray b = e.encode(text);
     Q_ASSERT(!e.hasError());
     return b;
+}
+
+// The forms a profile file is read and written in.
+enum Form { Cp932, Utf8, Utf16, Utf16BigEndian };
+const std::array<const char *, 4> FormNames{"", " (UTF-8)", " (UTF-16)", " (UTF-16 big-endian)"};
+
+QByteArray inForm(const QString &text, int form)
+{
+    switch (form) {
+    case Utf8: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case Utf16: {
+        QStringEncoder e(QStringConverter::Utf16LE);
+        return QByteArray("\xFF\xFE") + QByteArray(e.encode(text));
+    }
+    case Utf16BigEndian: {
+        QStringEncoder e(QStringConverter::Utf16BE);
+        return QByteArray("\xFE\xFF") + QByteArray(e.encode(text));
+    }
+    default: return cp932(text);
+    }
 }
 
 QByteArray readAll(const QString &path)
@@ -118,31 +137,65 @@ private slots:
         QCOMPARE(readAll(path), cp932(after));
     }
 
-    // A missing key joins its section after the last key line; a missing section goes at the end.
-    void writeAddsKeyAndSection_data()
+    // A write changes the value after the key's "=" or adds what is missing: a key after the last key
+    // line of its section, a section at the end; the same in each form of file.
+    void writeOneValue_data()
     {
+        QTest::addColumn<int>("form");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("after");
-        QTest::newRow("key after the section's keys")
-            << "[初級]\r\nスコア= 1\r\n; note\r\n\r\n[中級]\r\n" << Beginner
-            << "[初級]\r\nスコア= 1\r\n名前=v\r\n; note\r\n\r\n[中級]\r\n";
-        QTest::newRow("key under a bare header") << "[初級]\r\n[中級]\r\n" << Beginner << "[初級]\r\n名前=v\r\n[中級]\r\n";
-        QTest::newRow("section at the end") << "[初級]\r\nスコア= 1\r\n" << Middle
-                                            << "[初級]\r\nスコア= 1\r\n[中級]\r\n名前=v\r\n";
-        QTest::newRow("last line without its end") << "[初級]\r\nスコア= 1" << Middle
-                                                   << "[初級]\r\nスコア= 1\r\n[中級]\r\n名前=v\r\n";
+        QTest::addColumn<QString>("readBack");
+        struct Row {
+            const char *name;
+            QString before, section, key, value, after, readBack;
+        };
+        const QString v = QStringLiteral("v");
+        const QList<Row> rows{
+            {"key after the section's keys", "[初級]\r\nスコア= 1\r\n; note\r\n\r\n[中級]\r\n", Beginner, Name, v,
+             "[初級]\r\nスコア= 1\r\n名前=v\r\n; note\r\n\r\n[中級]\r\n", v},
+            {"key under a bare header", "[初級]\r\n[中級]\r\n", Beginner, Name, v, "[初級]\r\n名前=v\r\n[中級]\r\n", v},
+            {"section at the end", "[初級]\r\nスコア= 1\r\n", Middle, Name, v, "[初級]\r\nスコア= 1\r\n[中級]\r\n名前=v\r\n", v},
+            {"last line without its end", "[初級]\r\nスコア= 1", Middle, Name, v,
+             "[初級]\r\nスコア= 1\r\n[中級]\r\n名前=v\r\n", v},
+            {"a new file", "", Beginner, Score, " 865", "[初級]\r\nスコア= 865\r\n", "865"},
+            {"blanks around = stay", "[初級]\r\nスコア = 865 \r\n", Beginner, Score, " 900", "[初級]\r\nスコア = 900\r\n",
+             "900"},
+            {"old quotes go with the old value", "[初級]\r\n名前=\"太郎\"\r\n", Beginner, Name, QStringLiteral("花子"),
+             "[初級]\r\n名前=花子\r\n", QStringLiteral("花子")},
+            {"names in another letter case", "[LEVEL]\r\nscore=1\r\n", "Level", "Score", "2", "[LEVEL]\r\nscore=2\r\n",
+             "2"},
+            {"a value in quotes of its own", "[初級]\r\n", Beginner, Name, "\"太郎\"", "[初級]\r\n名前=\"\"太郎\"\"\r\n",
+             "\"太郎\""},
+            {"a value in single quotes", "[初級]\r\n", Beginner, Name, " '太郎' ", "[初級]\r\n名前=\" '太郎' \"\r\n",
+             " '太郎' "},
+            {"quotes that do not pair", "[初級]\r\n", Beginner, Name, "\"太郎'", "[初級]\r\n名前=\"太郎'\r\n", "\"太郎'"},
+            {"blanks at the ends are not kept", "[初級]\r\n", Beginner, Name, "  太 郎 ", "[初級]\r\n名前=  太 郎 \r\n",
+             QStringLiteral("太 郎")},
+        };
+        for (int form : {Cp932, Utf8, Utf16, Utf16BigEndian})
+            for (const Row &r : rows)
+                QTest::addRow("%s%s", r.name, FormNames[size_t(form)])
+                    << form << r.before << r.section << r.key << r.value << r.after << r.readBack;
     }
-    void writeAddsKeyAndSection()
+    void writeOneValue()
     {
+        QFETCH(int, form);
         QFETCH(QString, before);
         QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
         QFETCH(QString, after);
+        QFETCH(QString, readBack);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        writeAll(path, cp932(before));
-        PutIni(section, Name, QStringLiteral("v"), path);
-        QCOMPARE(readAll(path), cp932(after));
+        if (!before.isEmpty() || form != Cp932)
+            writeAll(path, inForm(before, form));
+        PutIni(section, key, value, path);
+        QCOMPARE(readAll(path), inForm(after, form));
+        QCOMPARE(GetIni(section, key, 10, path), readBack);
     }
 
     // length counts characters, not bytes, and never cuts one in two.
@@ -152,11 +205,11 @@ private slots:
         QTest::addColumn<QString>("read");
         QTest::newRow("10-character date") << "2005-06-15" << "2005-06-15";
         QTest::newRow("10 Japanese characters") << "名無しの権兵衛です。" << "名無しの権兵衛です。";
-        QTest::newRow("score with its blank") << " 865" << " 865";
+        QTest::newRow("score: its blank dropped") << " 865" << "865";
+        QTest::newRow("blanks inside quotes count") << "\"  ABCDEFGHIJ\"" << "  ABCDEFGH";
         QTest::newRow("11 letters") << "ABCDEFGHIJK" << "ABCDEFGHIJ";
         QTest::newRow("11 Japanese characters") << "名無しの権兵衛ですよ。" << "名無しの権兵衛ですよ";
         QTest::newRow("a letter and 10 Japanese") << "a名無しの権兵衛です。" << "a名無しの権兵衛です";
-        QTest::newRow("blanks kept at both ends") << "  太郎  " << "  太郎  ";
         QTest::newRow("empty") << "" << "";
     }
     void readCutsToLength()
@@ -186,29 +239,62 @@ private slots:
         PutIni(Beginner, Name, QStringLiteral("悪\r\n[上級]\nスコア= 9\r"), path);
         QCOMPARE(lines(readAll(path)).size(), 2);
         QCOMPARE(GetIni(QStringLiteral("上級"), Score, 10, path), QString());
-        QCOMPARE(GetIni(Beginner, Name, 100, path), QStringLiteral("悪  [上級] スコア= 9 "));
+        QCOMPARE(GetIni(Beginner, Name, 100, path), QStringLiteral("悪  [上級] スコア= 9"));
     }
 
-    // A write that fails half way (here: the file-size limit, as a full disk would) keeps the old file whole.
-    void interruptedWriteKeepsOldFile()
+    // Files from Windows or an editor: blanks, quotes and letter case as the Windows profile
+    // functions read them.
+    void readsLikeWindows_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("blanks around =") << "[初級]\r\nスコア = 865\r\n" << Beginner << Score << "865";
+        QTest::newRow("blanks and tabs around the value") << "[初級]\r\n名前=\t 太 郎 \t\r\n" << Beginner << Name << "太 郎";
+        QTest::newRow("double quotes") << "[初級]\r\nスコア=\"865\"\r\n" << Beginner << Score << "865";
+        QTest::newRow("single quotes") << "[初級]\r\n名前='太郎'\r\n" << Beginner << Name << "太郎";
+        QTest::newRow("quotes after blanks") << "[初級]\r\n名前=  \"太郎\"  \r\n" << Beginner << Name << "太郎";
+        QTest::newRow("blanks inside quotes kept") << "[初級]\r\n名前=\" 太郎 \"\r\n" << Beginner << Name << " 太郎 ";
+        QTest::newRow("one pair only") << "[初級]\r\n名前=\"\"太郎\"\"\r\n" << Beginner << Name << "\"太郎\"";
+        QTest::newRow("empty quotes") << "[初級]\r\n名前=\"\"\r\n" << Beginner << Name << "";
+        QTest::newRow("a lone quote") << "[初級]\r\n名前=\"\r\n" << Beginner << Name << "\"";
+        QTest::newRow("quotes that do not pair") << "[初級]\r\n名前=\"太郎'\r\n" << Beginner << Name << "\"太郎'";
+        QTest::newRow("quotes inside") << "[初級]\r\n名前=太\"郎\"\r\n" << Beginner << Name << "太\"郎\"";
+        QTest::newRow("section in another case") << "[LEVEL]\r\nScore=1\r\n" << "level" << "Score" << "1";
+        QTest::newRow("key in another case") << "[Level]\r\nSCORE=1\r\n" << "Level" << "score" << "1";
+        QTest::newRow("full-width letters are not ASCII") << "[Ａ]\r\nk=1\r\n" << "ａ" << "k" << "";
+        // ア is 83 41 and ヂ is 83 61: the second bytes differ as A and a do.
+        QTest::newRow("second bytes are not letters") << "[ア]\r\nk=1\r\n" << "ヂ" << "k" << "";
+        QTest::newRow("the same name matches") << "[ア]\r\nk=1\r\n" << "ア" << "k" << "1";
+    }
+    void readsLikeWindows()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, read);
+        for (int form : {Cp932, Utf16, Utf16BigEndian})
+            QCOMPARE(readProfileValue(inForm(file, form), section, key, 10), read);
+    }
+
+    // Control codes keep their own single bytes both ways, as in Windows' code page 932; CR and LF
+    // become blanks on the way in, since they would end the line.
+    void controlCodesKeepTheirBytes()
+    {
+        for (char16_t c = 0; c < 0x80; c = c == 0x1F ? 0x7F : c + 1) {
+            const QString text{QChar(c)};
+            const char byte = char(c);
+            const bool lineEnd = c == u'\r' || c == u'\n';
+            QCOMPARE(toCodePage(text), QByteArray(1, lineEnd ? ' ' : byte));
+            QCOMPARE(fromCodePage(QByteArray(1, byte)), text);
+        }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        const QByteArray old = cp932(QStringLiteral("[初級]\r\nスコア= 865\r\n名前=太郎\r\n"));
-        writeAll(path, old);
-
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit tight = saved;
-        tight.rlim_cur = rlim_t(old.size() + 4);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-        PutIni(Beginner, Date, QStringLiteral("2005-06-15"), path);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-
-        QCOMPARE(readAll(path), old);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hakoron.ini")});
+        const QString name = QStringLiteral("a\x1A\x1C\x7F\x01z");
+        PutIni(Beginner, Name, name, path);
+        QVERIFY(readAll(path).contains("=a\x1A\x1C\x7F\x01z\r\n"));
+        QCOMPARE(GetIni(Beginner, Name, 10, path), name);
     }
 
     // Linux input methods type some characters in their JIS form; the file gets the code page's twin,
@@ -229,6 +315,15 @@ private slots:
         QTest::newRow("emoji") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
         QTest::newRow("half a surrogate pair") << QString(QChar(0xD800)) + QLatin1Char('b') << QByteArray("?b");
         QTest::newRow("ideographic space") << QStringLiteral("\u3000") << QByteArray("\x81\x40");
+        // ICU drops the default-ignorable characters without a word.
+        QTest::newRow("zero-width space alone") << QStringLiteral("\u200B") << QByteArray("?");
+        QTest::newRow("zero-width space") << QStringLiteral("a\u200Bb") << QByteArray("a?b");
+        QTest::newRow("byte-order mark") << QStringLiteral("a\uFEFFb") << QByteArray("a?b");
+        QTest::newRow("soft hyphen") << QStringLiteral("a\u00ADb") << QByteArray("a?b");
+        QTest::newRow("variation selector") << QStringLiteral("\u845B\uFE00") << QByteArray("\x8A\x8B?");
+        QTest::newRow("variation selector beyond 16 bits")
+            << QStringLiteral("\u845B\U000E0100") << QByteArray("\x8A\x8B?");
+        QTest::newRow("unknown among known") << QStringLiteral("\u00A5\u200B太\U0001F600") << QByteArray("??\x91\xBE?");
     }
     void storedCharacters()
     {
@@ -268,9 +363,14 @@ private slots:
                                                << "one";
         QTest::newRow("key only in the second section") << header + "\r\n" + header + "\r\n" + key + "two\r\n" << "";
         QTest::newRow("first of two keys") << header + "\r\n" + key + "one\r\n" + key + "two\r\n" << "one";
-        QTest::newRow("blanks around names") << " \t[ " + cp932(QStringLiteral("初級")) + " ]  \r\n  "
-                                                    + cp932(QStringLiteral("名前")) + "\t= x \r\n"
-                                             << " x ";
+        QTest::newRow("blanks around names and value") << " \t[ " + cp932(QStringLiteral("初級")) + " ]  \r\n  "
+                                                              + cp932(QStringLiteral("名前")) + "\t= x \t\r\n"
+                                                       << "x";
+        QTest::newRow("UTF-16 with its mark") << inForm(QStringLiteral("[初級]\r\n名前=太郎\r\n"), Utf16) << "太郎";
+        QTest::newRow("UTF-16 with an odd last byte") << inForm(QStringLiteral("[初級]\r\n名前=太郎\r\n"), Utf16) + 'x'
+                                                      << "太郎";
+        QTest::newRow("UTF-16 without its mark") << inForm(QStringLiteral("[初級]\r\n名前=太郎\r\n"), Utf16).sliced(2)
+                                                 << "";
         QTest::newRow("NUL in the value") << header + "\r\n" + key + QByteArray("ab\0cd\r\n", 7) << "ab";
         QTest::newRow("key before any section") << key + "x\r\n" + header + "\r\n" << "";
         QTest::newRow("commented out") << header + "\r\n;" + key + "x\r\n" << "";
@@ -360,6 +460,76 @@ private slots:
         QFETCH(QString, read);
         const QByteArray content = cp932(QStringLiteral("[初級]\r\n名前=太郎\r\n"));
         QCOMPARE(readProfileValue(content, Beginner, Name, length), read);
+    }
+
+    // The new file takes the old one's permissions, and a link to the file stays a link.
+    void replacementKeepsModeAndLink()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("records/real.ini"));
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("records"))));
+        writeAll(target, cp932(QStringLiteral("[初級]\r\n名前=x\r\n")));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+        QVERIFY(QFile::link(target, path));
+        PutIni(Beginner, Name, QStringLiteral("y"), path);
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(readAll(target), cp932(QStringLiteral("[初級]\r\n名前=y\r\n")));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("records"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("real.ini")});
+    }
+
+    // Another copy holding the lock beside the file: the write gives up and the file stays as it was.
+    // A lock file that nobody holds (left by a crash) is no lock, and a store removes it.
+    void lockBesideTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        const QByteArray old = cp932(QStringLiteral("[初級]\r\n名前=x\r\n"));
+        writeAll(path, old);
+        {
+            const ProfileLock other(path, std::chrono::milliseconds(0));
+            QVERIFY(other.held());
+            QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
+            PutIni(Beginner, Name, QStringLiteral("y"), path);
+            QCOMPARE(readAll(path), old);
+        }
+        QVERIFY(!QFile::exists(path + QStringLiteral(".lock")));
+        writeAll(path + QStringLiteral(".lock"), "12345\nhakoron\nelsewhere\n");
+        PutIni(Beginner, Name, QStringLiteral("y"), path);
+        QCOMPARE(GetIni(Beginner, Name, 10, path), QStringLiteral("y"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hakoron.ini")});
+    }
+
+    // What a write cut short leaves beside the file goes at the next start, once it is old enough
+    // that no write can still be under way; nothing else of the folder is touched.
+    void staleTemporariesRemoved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        const QStringList old{QStringLiteral("hakoron.ini.tmp-Ab12Cd"), QStringLiteral("hakoron.ini.tmp-zzzzzz")};
+        const QStringList kept{QStringLiteral("hakoron.ini"),          QStringLiteral("hakoron.ini.tmp-Fresh1"),
+                               QStringLiteral("hakoron.ini.backup"),   QStringLiteral("hakoron.ini.tmp-abc"),
+                               QStringLiteral("hakoron.ini.tmp-Ab12Cd.bak"), QStringLiteral("other.ini.tmp-Ab12Cd"),
+                               QStringLiteral("hakoron.ini.lock"),     QStringLiteral("hakoron.ini.tmp-A-12Cd")};
+        const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-StaleTemporaryAge.count() - 60);
+        for (const QString &name : old + kept) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (name != QLatin1String("hakoron.ini.tmp-Fresh1"))
+                QVERIFY(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("hakoron.ini.tmp-Folder")));
+        removeStaleTemporaries(path);
+        QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QStringList expected = kept + QStringList{QStringLiteral("hakoron.ini.tmp-Folder")};
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+        removeStaleTemporaries(dir.filePath(QStringLiteral("missing/hakoron.ini")));
     }
 
     void cutNull_data()

@@ -1,0 +1,193 @@
+// Copies of the game that share one profile file, each a real process (record_copy): records
+// finished at the same moment, a copy that loaded before another one recorded, and a lock whose
+// owner was killed.
+#include "HighScores.h"
+
+#include <QtTest>
+
+namespace {
+
+struct Record {
+    int score = 0;
+    QString name;
+    QString date;
+    bool operator==(const Record &) const = default;
+};
+
+QString text(const Record &r) { return QStringLiteral("%1 %2 %3").arg(r.score).arg(r.name, r.date); }
+char *toString(const Record &r) { return QTest::toString(text(r)); }
+
+Record recordIn(const HighScoreTable &t, int level)
+{
+    return {t.HiScore[size_t(level)], t.HiName[size_t(level)], t.HiDate[size_t(level)]};
+}
+
+Record fileRecord(const QString &path, int level)
+{
+    HighScoreTable t;
+    LoadHighScores(t, path);
+    return recordIn(t, level);
+}
+
+// One copy: it loads the table at once and records when told to.
+class Copy {
+public:
+    Copy(const QString &path, int level, const Record &r)
+    {
+        p_.start(QStringLiteral(RECORD_COPY), {QStringLiteral("record"), path, QString::number(level),
+                                               QString::number(r.score), r.name, r.date});
+        p_.waitForStarted();
+        loaded_ = said("loaded");
+    }
+    bool loaded() const { return loaded_; }
+    // 終了 pressed; then the name box, if it opens, is answered.
+    void go() { tell(); }
+    bool asking() { return said("asking"); }
+    void answer() { tell(); }
+    // What its table held for the level afterwards, and whether it asked for a name.
+    bool finish(Record &shown, bool &asked)
+    {
+        if ((p_.state() != QProcess::NotRunning && !p_.waitForFinished(10000)) || p_.exitCode() != 0)
+            return false;
+        const QStringList f = QString::fromUtf8(p_.readAllStandardOutput()).trimmed().split(QLatin1Char('\t'));
+        if (f.size() != 4)
+            return false;
+        asked = f[0] == QLatin1String("1");
+        shown = {f[1].toInt(), f[2], f[3]};
+        return true;
+    }
+
+private:
+    // At once: QProcess would otherwise hold the line until this copy's next wait.
+    void tell()
+    {
+        p_.write("\n");
+        p_.waitForBytesWritten();
+    }
+    bool said(const char *word)
+    {
+        while (!p_.canReadLine() && p_.waitForReadyRead(10000)) {
+        }
+        return p_.readLine() == QByteArray(word) + '\n';
+    }
+    QProcess p_;
+    bool loaded_ = false;
+};
+
+} // namespace
+
+class TestCopies : public QObject {
+    Q_OBJECT
+private slots:
+    // Two copies press 終了 together, again and again: whatever the order, the file ends with
+    // whole records and the higher best of a level.
+    void finishingTogether_data()
+    {
+        QTest::addColumn<int>("levelA");
+        QTest::addColumn<int>("scoreA");
+        QTest::addColumn<int>("levelB");
+        QTest::addColumn<int>("scoreB");
+        QTest::newRow("one level, different scores") << 0 << 900 << 0 << 950;
+        QTest::newRow("one level, the same score") << 1 << 900 << 1 << 900;
+        QTest::newRow("different levels") << 0 << 900 << 2 << 950;
+    }
+    void finishingTogether()
+    {
+        QFETCH(int, levelA);
+        QFETCH(int, scoreA);
+        QFETCH(int, levelB);
+        QFETCH(int, scoreB);
+        const Record a{scoreA, QStringLiteral("甲"), QStringLiteral("2005-06-15")};
+        const Record b{scoreB, QStringLiteral("乙さん"), QStringLiteral("2005-06-16")};
+        for (int round = 0; round < 10; ++round) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+            Copy first(path, levelA, a);
+            Copy second(path, levelB, b);
+            QVERIFY(first.loaded() && second.loaded());
+            // Both name boxes open before either record is stored, as when two players finish
+            // together; then the names come in one order or the other, or at the same moment.
+            first.go();
+            second.go();
+            QVERIFY(first.asking() && second.asking());
+            Copy &early = round % 2 ? second : first;
+            Copy &late = round % 2 ? first : second;
+            early.answer();
+            if (round % 4 < 2)
+                QTest::qWait(50);
+            late.answer();
+            Record shownA, shownB;
+            bool askedA = false, askedB = false;
+            QVERIFY(first.finish(shownA, askedA));
+            QVERIFY(second.finish(shownB, askedB));
+
+            if (levelA != levelB) {
+                QCOMPARE(fileRecord(path, levelA), a);
+                QCOMPARE(fileRecord(path, levelB), b);
+                QCOMPARE(shownA, a);
+                QCOMPARE(shownB, b);
+                continue;
+            }
+            const Record inFile = fileRecord(path, levelA);
+            if (scoreA == scoreB)
+                QVERIFY2(inFile == a || inFile == b, qPrintable(text(inFile)));
+            else
+                QCOMPARE(inFile, b);
+            // Each copy shows its own record or the other's, never a mixture; the higher one its own.
+            QCOMPARE(shownB, b);
+            QVERIFY2(shownA == a || shownA == b, qPrintable(text(shownA)));
+            QVERIFY(askedA && askedB);
+        }
+    }
+
+    // A copy that loaded its table before another stored 950 does not put its 900 over it, asks
+    // for no name, and shows the record that the file holds.
+    void loadedBeforeAnotherRecorded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        const Record low{900, QStringLiteral("甲"), QStringLiteral("2005-06-15")};
+        const Record high{950, QStringLiteral("乙さん"), QStringLiteral("2005-06-16")};
+        Copy early(path, 1, low);
+        QVERIFY(early.loaded());
+        Copy other(path, 1, high);
+        QVERIFY(other.loaded());
+        other.go();
+        other.answer();
+        Record shown;
+        bool asked = true;
+        QVERIFY(other.finish(shown, asked));
+        early.go();
+        early.answer(); // read by the name box only if it wrongly opens
+        QVERIFY(early.finish(shown, asked));
+        QVERIFY(!asked);
+        QCOMPARE(shown, high);
+        QCOMPARE(fileRecord(path, 1), high);
+    }
+
+    // The lock of a copy killed while storing is no lock at all for the next one.
+    void killedOwnerDoesNotBlock()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        QProcess holder;
+        holder.start(QStringLiteral(RECORD_COPY), {QStringLiteral("hold"), path});
+        QVERIFY(holder.waitForStarted());
+        while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
+        }
+        QCOMPARE(holder.readLine(), QByteArray("held\n"));
+        QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
+        holder.kill();
+        QVERIFY(holder.waitForFinished(10000));
+
+        HighScoreTable t;
+        RecordHighScore(
+            t, 2, 70, path, [](const QString &, const QString &, const QString &) { return QStringLiteral("丙"); },
+            [] { return QDate(2005, 6, 15); });
+        QCOMPARE(fileRecord(path, 2), (Record{70, QStringLiteral("丙"), QStringLiteral("2005-06-15")}));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".lock")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCopies)
+#include "test_copies.moc"
