@@ -3,6 +3,9 @@
 #include "Profile.h"
 
 #include <QChar>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <charconv>
@@ -38,6 +41,19 @@ QString listedDate(const QString &stored)
             return dateText(d);
     }
     return stored;
+}
+
+// A player's first record keeps the other levels of the file it was read from.
+void startFrom(const QString &seed, const QString &path)
+{
+    const QFileInfo from(seed);
+    if (path.isEmpty() || seed == path || QFileInfo::exists(path) || !from.isFile()
+        || from.size() > basKBN_API::MaxProfileSize)
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The copy is the player's own: writable whatever the shipped file allows.
+    if (QFile::copy(seed, path))
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 } // namespace
@@ -112,7 +128,7 @@ void LoadHighScores(HighScoreTable &table, const QString &path)
 }
 
 void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
-                     const AskName &askName, const Today &today)
+                     const AskName &askName, const Today &today, const QString &seed)
 {
     if (level < 0 || size_t(level) >= Sections.size())
         return;
@@ -121,6 +137,7 @@ void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const 
         return;
     table.HiScore[l] = score;
     table.HiName[l] = nameFromAnswer(askName(QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"), StockName));
+    startFrom(seed, path);
     PutIni(Sections[l], ScoreKey, signedNumber(table.HiScore[l]), path);
     PutIni(Sections[l], NameKey, table.HiName[l], path);
     PutIni(Sections[l], DateKey, dateText(today()), path);

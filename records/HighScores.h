@@ -23,8 +23,9 @@ using AskName = std::function<QString(const QString &prompt, const QString &titl
 using Today = std::function<QDate()>;
 
 // The result window's "終了": records score when it reaches the level's best.
+// A path that does not exist yet starts as a copy of seed, when seed names a file.
 void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
-                     const AskName &askName, const Today &today);
+                     const AskName &askName, const Today &today, const QString &seed = QString());
 
 // The text of the high-score list box: twelve lines, each ended by CR LF.
 QString HighScoreListing(const HighScoreTable &table);
