@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <langinfo.h>
 #include <optional>
 
 namespace {
@@ -58,6 +61,10 @@ int main(int argc, char **argv)
     // Whole scale factors keep the fixed-pixel art crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);
+    // Qt 6.4 keeps a locale that is not UTF-8 (C, POSIX: an empty environment), and Xlib then
+    // writes the windows' legacy WM_NAME as mojibake. Qt itself takes text as UTF-8 anyway.
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
     SetUpApplication(app);
 
     GameState state;
