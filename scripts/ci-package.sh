@@ -84,16 +84,24 @@ for f in "$app/hakoron" "$app/system-install" "$app/wav/1.wav" "$app/wav/2.wav" 
     [ -f "$f" ] || fail "missing ${f#"$root"}"
 done
 [ "$(readlink -f "$root/usr/games/hakoron")" = "$(readlink -f "$app/hakoron")" ] || fail "usr/games/hakoron does not lead to the program"
-desktop-file-validate "$root/usr/share/applications/$id.desktop"
-appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
+entry=$root/usr/share/applications/$id.desktop
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+desktop-file-validate "$entry"
+appstreamcli validate --pedantic --no-net "$metainfo"
 man --warnings -E UTF-8 -l "$root/usr/share/man/man6/hakoron.6.gz" >/dev/null
 
 # The one id: desktop entry, its icon, the AppStream id and launchable, the icons.
-entry=$root/usr/share/applications/$id.desktop
 grep -qx "Icon=$id" "$entry" || fail "the desktop entry's icon is not $id"
-grep -q "<id>$id</id>" "$root/usr/share/metainfo/$id.metainfo.xml" || fail "the AppStream id is not $id"
-grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/usr/share/metainfo/$id.metainfo.xml" ||
+grep -q "<id>$id</id>" "$metainfo" || fail "the AppStream id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "the AppStream data does not launch $id.desktop"
+
+# The screenshots it names are the ones in packaging/screenshots, at the sizes it gives.
+shots=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/\([^/]*\.png\)</image>|\3 \1x\2|p' "$metainfo")
+[ -n "$shots" ] || fail "the AppStream data names no screenshots"
+while read -r shot size; do
+    [ "$(identify -format '%wx%h' "packaging/screenshots/$shot")" = "$size" ] || fail "no screenshot $shot of $size"
+done <<<"$shots"
 
 # 16, 24 and 32 are the drawn art; each larger size is 24 or 32 with each pixel a whole square block.
 icons=$root/usr/share/icons/hicolor
