@@ -10,7 +10,8 @@ packages=(
   xdg-utils
   xvfb xauth xdotool imagemagick x11-utils
   clang libclang-rt-14-dev libbenchmark-dev
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
+  weston qt6-wayland
 )
 
 missing=()
