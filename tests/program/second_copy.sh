@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The built program under a real X server: it shows its window; a second
-# copy ends at once, showing and writing nothing; a lock left by a killed
-# copy does not block the next start.
+# The built program under a real X server: it shows its window, whatever a
+# launcher passes it; a second copy ends at once, showing and writing
+# nothing; a lock left by a killed copy does not block the next start.
 set -euo pipefail
 bindir=$1
 
@@ -11,13 +11,14 @@ cp -r "$bindir/hakoron" "$bindir/wav" "$work/"
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-windows() { xdotool search --onlyvisible --name '^ハコロン$' 2>/dev/null | wc -l; }
+# xdotool matches a Japanese title only under a UTF-8 locale.
+windows() { LC_ALL=C.UTF-8 xdotool search --onlyvisible --name '^ハコロン$' 2>/dev/null | wc -l; }
 wait_for_window() {
   for _ in $(seq 100); do [ "$(windows)" -ge 1 ] && return 0; sleep 0.1; done
   echo "no window appeared"; return 1
 }
 
-"$work/hakoron" >/dev/null 2>&1 &
+"$work/hakoron" --unknown-option picture.png %U >/dev/null 2>&1 &
 first=$!
 wait_for_window
 before=$(ls -A "$work")
