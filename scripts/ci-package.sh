@@ -13,16 +13,14 @@ build=$(realpath -m "${1:-build-package}")
 id=org.example.hakoron
 scripts/setup.sh
 
+source scripts/private-x.sh
 fail() { echo "ci-package: $*" >&2; exit 1; }
-# Window titles are Japanese: xdotool matches them only under a UTF-8 locale.
-xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
 
 work=$(mktemp -d)
 chmod 755 "$work"
 pids=()
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    end_started
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -128,22 +126,7 @@ usr_listing() { (cd "$root" && find usr -printf '%p %s %T@\n' | sort); }
 
 mkdir -m 700 "$work/run-user" "$work/run-root"
 mkdir -m 755 "$work/user" "$work/home-root"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
-
-# wait_for SECONDS COMMAND...: until the command succeeds.
-wait_for() {
-    local tenths=$(($1 * 10))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+private_xvfb "$work" || fail "no X server"
 window() { xdo search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1 || true; }
 shown() { [ -n "$(window "$1" "$2")" ]; }
 gone() { ! shown "$1" "$2"; }
@@ -172,6 +155,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 start_game() {
     local who=$1 home=$2 runtime=$3 as=()
     [ "$who" = "$(id -un)" ] || as=(setpriv "--reuid=$who" --regid=nogroup --clear-groups)
+    # shellcheck disable=SC2086 # the Exec line is split into words, as a launcher does
     "${as[@]}" env -i PATH="$root/usr/games:/usr/bin:/bin" HOME="$home" XDG_RUNTIME_DIR="$runtime" \
         DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb $exec_line >"$work/program-$who.log" 2>&1 &
     program=$!

@@ -13,6 +13,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bindir=${1:-$top/build/bin}
 [ -x "$bindir/hakoron" ] || { echo "FAIL: no program at $bindir/hakoron (build first)"; exit 1; }
 id=org.example.hakoron
+source "$top/scripts/private-x.sh"
 
 tmp=$(mktemp -d /tmp/hakoron-wayland.XXXXXX)
 shots=$tmp/shots
@@ -20,29 +21,14 @@ mkdir -p "$shots"
 cp -r "$bindir" "$tmp/bin" # its records stay in the copy
 pids=()
 cleanup() {
-  # Clients before their compositor, weston before its X server.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$tmp/bin" "$tmp"/run-*
+  end_started
+  rm -rf "${tmp:?}/bin" "$tmp"/run-*
 }
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   echo "logs and screenshots: $tmp"
   exit 1
-}
-
-# wait_for SECONDS COMMAND...: until the command succeeds.
-wait_for() {
-  local tenths=$(($1 * 10))
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 # weston_up NAME [OPTIONS...]: weston on a socket of its own in run-NAME; sets RUNTIME and SOCKET.
@@ -82,10 +68,7 @@ echo "main window $main: min ($min), max ($max)"
 kill "$GAME"
 
 echo "-- weston on Xvfb: play and quit"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-wait_for 10 test -s "$tmp/display" || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$tmp/display")
+private_xvfb "$tmp" || fail "no X server"
 weston_up x11 --backend=x11-backend.so --use-pixman --width=800 --height=600
 output=$(timeout 10 xdotool search --sync --class '^Weston Compositor$' | head -n 1) || fail "no weston window on Xvfb"
 game x11
@@ -103,9 +86,8 @@ area() {
 }
 # point BOX DX DY: the pointer onto the output at (DX, DY) from the box's top-left corner.
 point() {
-  local box=$1 x y
-  x=$(sed 's/^[0-9]*x[0-9]*+\([0-9]*\)+.*/\1/' <<<"$box")
-  y=$(sed 's/.*+//' <<<"$box")
+  local corner=${1#*+} # X+Y of WxH+X+Y
+  local x=${corner%+*} y=${corner#*+}
   # From outside weston's window into it: weston misses an entry made while it was starting.
   xdotool mousemove 1000 750
   sleep 0.2

@@ -9,34 +9,28 @@ bindir=${1:-$top/build/bin}
 out=${2:-$top/packaging/screenshots}
 [ -x "$bindir/hakoron" ] || { echo "no program at $bindir/hakoron (build first)" >&2; exit 1; }
 mkdir -p "$out"
+source "$top/scripts/private-x.sh"
 
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  end_started
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 mkdir -m 700 "$tmp/run"
 cp -r "$bindir" "$tmp/bin" # its records stay in the copy
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$tmp/display")
+private_xvfb "$tmp"
 
 env -i PATH=/usr/bin:/bin HOME="$tmp" XDG_RUNTIME_DIR="$tmp/run" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
   "$tmp/bin/hakoron" >/dev/null 2>&1 &
 game=$!
 pids+=("$game")
 
-xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
 window() { xdo search --all --onlyvisible --pid "$game" --name "$1" 2>/dev/null | head -n 1 || true; }
-wait_window() {
-  for _ in $(seq 100); do [ -n "$(window "$1")" ] && return 0; sleep 0.1; done
-  echo "no window $1" >&2; exit 1
-}
+shown() { [ -n "$(window "$1")" ]; }
+wait_window() { wait_for 10 shown "$1" || { echo "no window $1" >&2; exit 1; }; }
 # shot NAME: the main window's area of the screen (the level menu lies inside it).
 shot() {
   eval "$(xdo getwindowgeometry --shell "$(window '^ハコロン$')")"

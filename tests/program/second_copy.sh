@@ -4,15 +4,17 @@
 # nothing; a lock left by a killed copy does not block the next start.
 set -euo pipefail
 bindir=$1
+source "$(dirname "$0")/../../scripts/private-x.sh"
 
-work=$(mktemp -d)
-trap 'kill -9 $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+work=$(mktemp -d) x=$(mktemp -d)
+pids=()
+trap 'kill -9 $(jobs -p) 2>/dev/null || true; end_started; rm -rf "$work" "$x"' EXIT
 cp -r "$bindir/hakoron" "$bindir/wav" "$work/"
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+private_xvfb "$x"
 
-# xdotool matches a Japanese title only under a UTF-8 locale.
-windows() { LC_ALL=C.UTF-8 xdotool search --onlyvisible --name '^ハコロン$' 2>/dev/null | wc -l; }
+windows() { xdo search --onlyvisible --name '^ハコロン$' 2>/dev/null | wc -l; }
 wait_for_window() {
   for _ in $(seq 100); do [ "$(windows)" -ge 1 ] && return 0; sleep 0.1; done
   echo "no window appeared"; return 1
