@@ -10,7 +10,7 @@ packages=(
   xdg-utils
   xvfb xauth xdotool imagemagick x11-utils
   clang libclang-rt-14-dev libbenchmark-dev
-  desktop-file-utils appstream dpkg-dev file lintian
+  desktop-file-utils appstream dpkg-dev file lintian man-db
   weston qt6-wayland
 )
 
