@@ -146,11 +146,18 @@ echo "main window's geometry: $sizes"
 [ "$(wc -l <<<"$sizes")" -eq 1 ] || fail "the main window changed its size: $sizes"
 
 xdotool windowfocus --sync "$output"
-xdotool key alt+g
-sleep 0.5
-shot 5-game-menu
-xdotool key e
-wait_for 15 eval "! kill -0 $GAME" || fail "終了(&E) did not end the program"
+# A menu opens only with the serial of the latest key, and a die's merge pause can hold the
+# program while the keys queue up: then the menu closes at once, and the keys are tried again.
+ended=
+for try in 1 2 3 4 5; do
+  xdotool key alt+g
+  sleep 0.5
+  shot "5-game-menu-$try" >/dev/null
+  xdotool key e
+  wait_for 3 eval "! kill -0 $GAME" && { ended=1; break; }
+  xdotool key Escape
+done
+[ -n "$ended" ] || fail "終了(&E) did not end the program"
 status=0
 wait "$GAME" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
