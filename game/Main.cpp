@@ -20,22 +20,26 @@ bool Main(GameState &s, StartupHost &host)
     s.StepSize = 5;
     s.MenuShown = False;
     s.DiceQuota = {30, 50, 100};
-    basKBN_API::removeStaleTemporaries(ProfilePath(s));
-    LoadHighScores(s.HighScores, ProfilePath(s));
+    const ProfileFiles files = RecordFiles(s);
+    basKBN_API::removeStaleTemporaries(files.write);
+    LoadHighScores(s.HighScores, files.read);
     // The level menu is made afresh at each opening, so nothing loads here.
     host.showMainWindow();
     return true;
 }
 
-QString ProfilePath(const GameState &s)
+ProfileFiles RecordFiles(const GameState &s)
 {
     const QString name = QStringLiteral("hakoron.ini");
-    // A portable copy, a build folder or one brought over from Windows keeps
-    // its records beside the program; a system install cannot write there.
-    const QFileInfo folder(s.AppDir);
-    if (folder.isDir() && folder.isWritable())
-        return s.AppDir + name;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') + name;
+    const QString beside = s.AppDir + name;
+    if (!QFileInfo::exists(s.AppDir + QLatin1String(SystemInstallMark)))
+        return {beside, beside};
+    // Not AppDataLocation: that would put the organisation's name in the path.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty()) // nowhere to write: the record stays in memory
+        return {beside, QString()};
+    const QString own = data + QStringLiteral("/hakoron/") + name;
+    return {QFileInfo::exists(own) ? own : beside, own};
 }
 
 } // namespace basAmida

@@ -3,6 +3,7 @@
 #include "Profile.h"
 
 #include <QChar>
+#include <QFileInfo>
 
 #include <array>
 #include <charconv>
@@ -137,7 +138,7 @@ void LoadHighScores(HighScoreTable &table, const QString &path)
 }
 
 void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
-                     const AskName &askName, const Today &today)
+                     const AskName &askName, const Today &today, const QString &seed)
 {
     if (level < 0 || size_t(level) >= Sections.size())
         return;
@@ -155,10 +156,14 @@ void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const 
     // The three keys in one replacement of the file, judged against the file as it is under the lock.
     HighScoreTable stored;
     updateProfile(path, [&](const QByteArray &now) {
-        stored = tableIn(now);
+        // A player's first record keeps the other levels of the shipped file it was read from.
+        QByteArray base = now;
+        if (base.isEmpty() && !seed.isEmpty() && seed != path && !QFileInfo::exists(path) && !readProfile(seed, base))
+            base.clear();
+        stored = tableIn(base);
         if (stored.HiScore[l] > score)
             return now;
-        QByteArray out = writeProfileValue(now, Sections[l], ScoreKey, signedNumber(score));
+        QByteArray out = writeProfileValue(base, Sections[l], ScoreKey, signedNumber(score));
         out = writeProfileValue(out, Sections[l], NameKey, table.HiName[l]);
         return writeProfileValue(out, Sections[l], DateKey, date);
     });

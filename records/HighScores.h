@@ -27,8 +27,9 @@ using Today = std::function<QDate()>;
 // than the table, of any level, the table takes that record, so a score below a best that
 // another copy stored meanwhile is not asked a name for, and never written over it. A write
 // that fails (or waits more than a second for the lock) leaves the record in the table alone.
+// A path that does not exist yet starts from the content of seed, when seed names a file.
 void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
-                     const AskName &askName, const Today &today);
+                     const AskName &askName, const Today &today, const QString &seed = QString());
 
 // The text of the high-score list box: twelve lines, each ended by CR LF.
 QString HighScoreListing(const HighScoreTable &table);

@@ -11,7 +11,8 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   openbox
   clang libclang-rt-14-dev libbenchmark-dev
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian man-db
+  weston qt6-wayland
 )
 
 missing=()

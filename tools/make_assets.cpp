@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -114,6 +115,84 @@ QImage icon()
     return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
 }
 
+// The icon at the menu sizes, drawn by hand from the same parts: blue posts
+// and rungs, a die showing one and a die showing three resting on rungs.
+// B blue, D dark blue, G die rim, W white, R red, K black, blank transparent.
+QImage pixelArt(std::initializer_list<const char *> rows)
+{
+    const int size = int(rows.size());
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    const QRgb blue = qRgb(0, 64, 224), dark = qRgb(0, 32, 128), rim = qRgb(96, 96, 96);
+    int y = 0;
+    for (const char *row : rows) {
+        for (int x = 0; x < size && row[x]; ++x) {
+            switch (row[x]) {
+            case 'B': img.setPixel(x, y, blue); break;
+            case 'D': img.setPixel(x, y, dark); break;
+            case 'G': img.setPixel(x, y, rim); break;
+            case 'W': img.setPixel(x, y, White); break;
+            case 'R': img.setPixel(x, y, Red); break;
+            case 'K': img.setPixel(x, y, Black); break;
+            }
+        }
+        ++y;
+    }
+    return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+}
+
+QImage icon16()
+{
+    return pixelArt({
+        "  BD        BD  ",
+        "  BD        BD  ",
+        "  BDBBBBBBBBBD  ",
+        "  BDDDDDDDDDBD  ",
+        "  BD GGG    BD  ",
+        "  BDGWWWG   BD  ",
+        "  BDGWRWG   BD  ",
+        "  BDGWWWG   BD  ",
+        "  BDBGGGBBBBBD  ",
+        "  BDDDDDDDDDBD  ",
+        "  BD   GGG  BD  ",
+        "  BD  GKWWG BD  ",
+        "  BD  GWKWG BD  ",
+        "  BD  GWWKG BD  ",
+        "  BDBBBGGGBBBD  ",
+        "  BDDDDDDDDDBD  ",
+    });
+}
+
+QImage icon24()
+{
+    return pixelArt({
+        "                        ",
+        "    BD            BD    ",
+        "    BD            BD    ",
+        "    BDBBBBBBBBBBBBBD    ",
+        "    BDDDDDDDDDDDDDBD    ",
+        "    BD   GGGGG    BD    ",
+        "    BD  GWWWWWG   BD    ",
+        "    BD  GWRRRWG   BD    ",
+        "    BD  GWRRRWG   BD    ",
+        "    BD  GWRRRWG   BD    ",
+        "    BD  GWWWWWG   BD    ",
+        "    BDBBBGGGGGBBBBBD    ",
+        "    BDDDDDDDDDDDDDBD    ",
+        "    BD     GGGGG  BD    ",
+        "    BD    GKWWWWG BD    ",
+        "    BD    GWWWWWG BD    ",
+        "    BD    GWWKWWG BD    ",
+        "    BD    GWWWWWG BD    ",
+        "    BD    GWWWWKG BD    ",
+        "    BDBBBBBGGGGGBBBD    ",
+        "    BDDDDDDDDDDDDDBD    ",
+        "    BD            BD    ",
+        "    BD            BD    ",
+        "                        ",
+    });
+}
+
 // A pointing hand in two colours; the tip of the index finger is (12, 5).
 QImage pointer()
 {
@@ -205,7 +284,8 @@ int main(int argc, char **argv)
     QDir().mkpath(wav.path());
     bool ok = sheet(qRgb(244, 244, 244), qRgb(192, 192, 192)).save(assets.filePath("dices.png"))
               && sheet(qRgb(233, 233, 233), qRgb(128, 128, 128)).save(assets.filePath("dice_kage.png"))
-              && icon().save(assets.filePath("hakoron.png")) && pointer().save(assets.filePath("hand.png"));
+              && icon().save(assets.filePath("hakoron.png")) && icon16().save(assets.filePath("hakoron-16.png"))
+              && icon24().save(assets.filePath("hakoron-24.png")) && pointer().save(assets.filePath("hand.png"));
     for (int level = 1; level <= 3; ++level)
         ok = ok && write(wav.filePath(QString("%1.wav").arg(level)), wave(level));
     return ok ? 0 : 1;

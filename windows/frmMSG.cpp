@@ -165,12 +165,13 @@ void frmMSG::tmrScore_Timer()
 void frmMSG::cmdEND_Click()
 {
     // The tally goes on behind the name box.
+    const basAmida::ProfileFiles files = basAmida::RecordFiles(s_);
     RecordHighScore(
-        s_.HighScores, s_.Level, s_.Score, basAmida::ProfilePath(s_),
+        s_.HighScores, s_.Level, s_.Score, files.write,
         [this](const QString &prompt, const QString &title, const QString &offered) {
             return AskNameBox(this, prompt, title, offered);
         },
-        [this] { return services_.clock.today(); });
+        [this] { return services_.clock.today(); }, files.read);
     tmrScore_.stop();
     accept();
 }

@@ -1,69 +1,183 @@
-// Guards where the high-score file lives: beside the program when its folder
-// can be written, else in the player's data folder.
+// Guards where the high-score file lives: beside a portable program, in the
+// player's data folder for a system install (which never writes beside its
+// program), with a file shipped beside an installed program read until the
+// player has one of their own.
 #include "GameState.h"
+#include "HighScores.h"
 #include "Main.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// In code page 932, as the game writes it.
+const QByteArray Shipped = QStringEncoder("windows-31j")
+                               .encode(QStringLiteral("[初級]\r\nスコア= 500\r\n名前=管理者\r\n日時=2005-06-15\r\n"
+                                                      "[中級]\r\nスコア= 600\r\n名前=管理者\r\n日時=2005-06-15\r\n"
+                                                      "[上級]\r\nスコア= 700\r\n名前=管理者\r\n日時=2005-06-15\r\n"));
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+AskName answer(const QString &name)
+{
+    return [name](const QString &, const QString &, const QString &) { return name; };
+}
+
+Today june15()
+{
+    return [] { return QDate(2026, 6, 15); };
+}
+
+} // namespace
 
 class TestProfilePath : public QObject {
     Q_OBJECT
 
+    QTemporaryDir tmp_;
+    QString program_; // AppDir: the program's folder
+    QString own_;     // the player's file of a system install
+
+    void install()
+    {
+        QVERIFY(writeFile(program_ + QLatin1String(basAmida::SystemInstallMark), "installed\n"));
+    }
+
 private slots:
     void initTestCase()
     {
+        QVERIFY(tmp_.isValid());
         QStandardPaths::setTestModeEnabled(true);
+        // The data folder lies under HOME; this test never touches the real one.
+        qputenv("HOME", QFile::encodeName(tmp_.filePath(QStringLiteral("home"))));
         QCoreApplication::setApplicationName(QStringLiteral("hakoron"));
+        // An organisation must not move the player's file.
+        QCoreApplication::setOrganizationName(QStringLiteral("Some Organisation"));
     }
 
-    void chosenFolder_data()
+    void init()
     {
-        QTest::addColumn<QString>("folder"); // AppDir, below a fresh temporary folder
-        QTest::addColumn<QString>("setUp");  // what the folder is
-        QTest::addColumn<bool>("beside");
-        QTest::newRow("writable folder") << "game/" << "folder" << true;
-        QTest::newRow("folder that does not exist") << "gone/" << "nothing" << false;
-        QTest::newRow("a file, not a folder") << "game/" << "file" << false;
-        QTest::newRow("read-only folder") << "game/" << "read-only" << false;
+        QDir(tmp_.path()).removeRecursively();
+        program_ = tmp_.filePath(QStringLiteral("program/"));
+        QVERIFY(QDir().mkpath(program_));
+        QVERIFY(QDir().mkpath(tmp_.filePath(QStringLiteral("home"))));
+        own_ = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/hakoron/hakoron.ini";
+        // The README names this folder: .../share/hakoron, here the test-mode twin.
+        QVERIFY2(own_.startsWith(tmp_.path()) && own_.endsWith("/share/hakoron/hakoron.ini"), qPrintable(own_));
     }
 
-    void chosenFolder()
+    void chosenFiles_data()
     {
-        QFETCH(QString, folder);
-        QFETCH(QString, setUp);
-        QFETCH(bool, beside);
+        QTest::addColumn<bool>("installed");     // the install's mark beside the program
+        QTest::addColumn<bool>("readOnly");      // the program's folder cannot be written
+        QTest::addColumn<bool>("shipped");       // a hakoron.ini beside the program
+        QTest::addColumn<bool>("ownFile");       // the player already has a file of their own
+        QTest::addColumn<bool>("readBeside");    // read the file beside the program (else the own one)
+        QTest::addColumn<bool>("writeBeside");   // write beside the program (else the own one)
+        QTest::newRow("portable") << false << false << true << false << true << true;
+        QTest::newRow("portable, folder not writable") << false << true << false << false << true << true;
+        QTest::newRow("portable, a file in the data folder too") << false << false << true << true << true << true;
+        QTest::newRow("installed, nothing yet") << true << false << false << false << true << false;
+        QTest::newRow("installed, shipped file, none of the player's") << true << false << true << false << true << false;
+        QTest::newRow("installed, the player's own file") << true << false << true << true << false << false;
+    }
 
-        QTemporaryDir tmp;
-        QVERIFY(tmp.isValid());
-        const QString path = tmp.filePath(folder);
-        if (setUp == QLatin1String("folder") || setUp == QLatin1String("read-only"))
-            QVERIFY(QDir().mkpath(path));
-        if (setUp == QLatin1String("file")) {
-            QFile file(path.chopped(1));
-            QVERIFY(file.open(QIODevice::WriteOnly));
+    // Chosen from the install's mark, never from whether the folder can be written.
+    void chosenFiles()
+    {
+        QFETCH(bool, installed);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, shipped);
+        QFETCH(bool, ownFile);
+        QFETCH(bool, readBeside);
+        QFETCH(bool, writeBeside);
+
+        if (installed)
+            install();
+        if (shipped)
+            QVERIFY(writeFile(program_ + "hakoron.ini", Shipped));
+        if (ownFile) {
+            QVERIFY(QDir().mkpath(QFileInfo(own_).path()));
+            QVERIFY(writeFile(own_, "[初級]\r\n"));
         }
-        if (setUp == QLatin1String("read-only")) {
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner));
-            if (QFileInfo(path).isWritable()) {
-                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                QSKIP("this user writes read-only folders (root)");
-            }
-        }
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(program_, QFile::ReadOwner | QFile::ExeOwner));
 
         GameState s;
-        s.AppDir = path;
-        const QString got = basAmida::ProfilePath(s);
-        if (setUp == QLatin1String("read-only"))
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        s.AppDir = program_;
+        const basAmida::ProfileFiles files = basAmida::RecordFiles(s);
+        QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QCOMPARE(got, beside ? path + "hakoron.ini" : data + "/hakoron.ini");
-        // The README names this folder: .../share/hakoron, here the test-mode twin.
-        QVERIFY2(beside || got.endsWith("/share/hakoron/hakoron.ini"), qPrintable(got));
+        const QString beside = program_ + "hakoron.ini";
+        QCOMPARE(files.read, readBeside ? beside : own_);
+        QCOMPARE(files.write, writeBeside ? beside : own_);
+    }
+
+    // An installed program's first record: the shipped levels stay, the shipped file stays as it was.
+    void firstRecordOfAnInstalledGame()
+    {
+        install();
+        const QString shipped = program_ + "hakoron.ini";
+        QVERIFY(writeFile(shipped, Shipped));
+        // An administrator's read-only file still gives the player a file they can write.
+        QVERIFY(QFile::setPermissions(shipped, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+        GameState s;
+        s.AppDir = program_;
+        LoadHighScores(s.HighScores, basAmida::RecordFiles(s).read);
+        QCOMPARE(s.HighScores.HiScore[1], 600);
+
+        for (int32_t score : {900, 950}) {
+            const basAmida::ProfileFiles files = basAmida::RecordFiles(s);
+            RecordHighScore(s.HighScores, 0, score, files.write, answer(QStringLiteral("太郎")), june15(), files.read);
+        }
+        QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(readFile(shipped), Shipped);
+
+        HighScoreTable again;
+        LoadHighScores(again, basAmida::RecordFiles(s).read);
+        QCOMPARE(again.HiScore, (std::array<int32_t, 3>{950, 600, 700}));
+        QCOMPARE(again.HiName[0], QStringLiteral("太郎"));
+        QCOMPARE(again.HiName[2], QStringLiteral("管理者"));
+        QVERIFY(QFileInfo(own_).permissions() & QFile::WriteOwner);
+    }
+
+    // No data folder can be made: the record stays in memory and nothing is written anywhere.
+    void dataFolderThatCannotBeMade()
+    {
+        install();
+        const QString shipped = program_ + "hakoron.ini";
+        QVERIFY(writeFile(shipped, Shipped));
+        const QString share = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QVERIFY(QDir().mkpath(QFileInfo(share).path()));
+        QVERIFY(writeFile(share, "a file where the data folder should be"));
+        const QStringList before = QDir(program_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        GameState s;
+        s.AppDir = program_;
+        const basAmida::ProfileFiles files = basAmida::RecordFiles(s);
+        RecordHighScore(s.HighScores, 2, 800, files.write, answer(QStringLiteral("花子")), june15(), files.read);
+
+        QCOMPARE(s.HighScores.HiScore[2], 800);
+        QCOMPARE(s.HighScores.HiName[2], QStringLiteral("花子"));
+        QVERIFY(QFileInfo(share).isFile());
+        QCOMPARE(readFile(shipped), Shipped);
+        QCOMPARE(QDir(program_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
 };
 

@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
-# The built program under a real X server: it shows its window; a second
-# copy ends at once, showing and writing nothing; a lock left by a killed
-# copy does not block the next start.
+# The built program under a real X server: it shows its window, whatever a
+# launcher passes it; a second copy ends at once, showing and writing
+# nothing; a lock left by a killed copy does not block the next start.
 set -euo pipefail
 bindir=$1
+source "$(dirname "$0")/../../scripts/private-x.sh"
 
-work=$(mktemp -d)
-trap 'kill -9 $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+work=$(mktemp -d) x=$(mktemp -d)
+pids=()
+trap 'kill -9 $(jobs -p) 2>/dev/null || true; end_started; rm -rf "$work" "$x"' EXIT
 cp -r "$bindir/hakoron" "$bindir/wav" "$work/"
 # xdotool finds no Japanese title under the C locale, the one a bare environment has.
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+private_xvfb "$x"
 
-windows() { xdotool search --onlyvisible --name '^ハコロン$' 2>/dev/null | wc -l; }
+windows() { xdo search --onlyvisible --name '^ハコロン$' 2>/dev/null | wc -l; }
 wait_for_window() {
   for _ in $(seq 100); do [ "$(windows)" -ge 1 ] && return 0; sleep 0.1; done
   echo "no window appeared"; return 1
 }
 
-"$work/hakoron" >/dev/null 2>&1 &
+"$work/hakoron" --unknown-option picture.png %U >/dev/null 2>&1 &
 first=$!
 wait_for_window
 before=$(ls -A "$work")

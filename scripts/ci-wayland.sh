@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# ci-wayland.sh [BINDIR]: the built program on Qt's Wayland platform under
+# weston, each run with a private XDG_RUNTIME_DIR and socket.
+#  1. weston's headless backend: the program starts, its app id is the
+#     desktop entry's, its title is ハコロン, and its size is fixed.
+#  2. weston's X11 backend on a private Xvfb (a headless compositor has no
+#     seat, so nothing could click): the level menu, a beginner game whose
+#     dice fall, a resize that leaves the fixed window as it was, and
+#     ｹﾞ-ﾑ(&G) 終了(&E), after which the program ends with status 0.
+# The screenshots stay in a temp folder whose path is printed.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bindir=${1:-$top/build/bin}
+[ -x "$bindir/hakoron" ] || { echo "FAIL: no program at $bindir/hakoron (build first)"; exit 1; }
+id=org.example.hakoron
+source "$top/scripts/private-x.sh"
+
+tmp=$(mktemp -d /tmp/hakoron-wayland.XXXXXX)
+shots=$tmp/shots
+mkdir -p "$shots"
+cp -r "$bindir" "$tmp/bin" # its records stay in the copy
+pids=()
+cleanup() {
+  end_started
+  rm -rf "${tmp:?}/bin" "$tmp"/run-*
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "logs and screenshots: $tmp"
+  exit 1
+}
+
+# weston_up NAME [OPTIONS...]: weston on a socket of its own in run-NAME; sets RUNTIME and SOCKET.
+weston_up() {
+  local name=$1
+  shift
+  RUNTIME=$tmp/run-$name SOCKET=hakoron-$name
+  mkdir -m 700 "$RUNTIME"
+  XDG_RUNTIME_DIR=$RUNTIME weston --socket="$SOCKET" --no-config --idle-time=0 --log="$tmp/weston-$name.log" "$@" &
+  pids+=($!)
+  wait_for 10 test -S "$RUNTIME/$SOCKET" || fail "weston ($name) did not start: $(tail -n 5 "$tmp/weston-$name.log")"
+}
+# game NAME: the program on Wayland, its protocol traffic in game-NAME.log; sets GAME.
+game() {
+  env -i PATH=/usr/bin:/bin HOME="$tmp" XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY="$SOCKET" \
+    QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$tmp/bin/hakoron" >"$tmp/game-$1.log" 2>&1 &
+  GAME=$!
+  pids+=("$GAME")
+}
+sent() { grep -F -- "-> $1" "$tmp/game-$2.log"; }
+
+echo "-- weston, headless"
+weston_up headless --backend=headless-backend.so
+game headless
+# The main window is up once it has answered its first configure with a frame.
+wait_for 20 sent 'xdg_toplevel@' headless || fail "no window on Wayland: $(head -n 5 "$tmp/game-headless.log")"
+wait_for 20 eval "grep -q 'ack_configure' '$tmp/game-headless.log'" || fail "the window was never configured"
+kill -0 "$GAME" 2>/dev/null || fail "the program ended by itself"
+sent 'xdg_toplevel@' headless | grep -m1 -F 'set_app_id("'"$id"'")' || fail "the app id is not $id"
+title=$(sent 'xdg_toplevel@' headless | grep -m1 'set_title("ハコロン")') || fail "no main window titled ハコロン"
+main=${title%%.set_title*}
+main=${main##* }
+min=$(sent "$main.set_min_size" headless | tail -n 1 | sed 's/.*(\(.*\))/\1/')
+max=$(sent "$main.set_max_size" headless | tail -n 1 | sed 's/.*(\(.*\))/\1/')
+echo "main window $main: min ($min), max ($max)"
+[ -n "$min" ] && [ "$min" = "$max" ] || fail "the main window's size is not fixed: min ($min), max ($max)"
+kill "$GAME"
+
+echo "-- weston on Xvfb: play and quit"
+private_xvfb "$tmp" || fail "no X server"
+weston_up x11 --backend=x11-backend.so --use-pixman --width=800 --height=600
+output=$(timeout 10 xdotool search --sync --class '^Weston Compositor$' | head -n 1) || fail "no weston window on Xvfb"
+game x11
+
+shot() {
+  import -window "$output" "$shots/$1.png"
+  echo "$shots/$1.png"
+}
+# area SHOT R,G,B: the box (WxH+X+Y) of the output's pixels in that colour; nothing when there are none.
+area() {
+  local box
+  box=$(convert "$shots/$1.png" -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" -trim \
+    -format '%wx%h%X%Y' info: 2>/dev/null)
+  [[ "$box" == *-1-1 ]] || echo "$box" # what trim leaves of a picture with none
+}
+# point BOX DX DY: the pointer onto the output at (DX, DY) from the box's top-left corner.
+point() {
+  local corner=${1#*+} # X+Y of WxH+X+Y
+  local x=${corner%+*} y=${corner#*+}
+  # From outside weston's window into it: weston misses an entry made while it was starting.
+  xdotool mousemove 1000 750
+  sleep 0.2
+  xdotool mousemove --window "$output" $((x + $2)) $((y + $3))
+  sleep 0.2
+}
+at() {
+  point "$@"
+  xdotool click 1
+}
+Pink=255,192,255
+Field=160,255,160
+
+# The level menu: its client area (339 x 212) is pink, the level buttons drawn on it.
+for _ in $(seq 40); do
+  shot 1-menu >/dev/null
+  menu=$(area 1-menu $Pink)
+  [[ "$menu" == 339x212+* ]] && break
+  sleep 0.5
+done
+[[ "$menu" == 339x212+* ]] || fail "no level menu on Wayland (pink area: $menu)"
+echo "level menu at $menu"
+at "$menu" $((36 + 76)) $((57 + 16)) # ゲーム(初級)
+sleep 1
+shot 2-game
+[ -z "$(area 2-game $Pink)" ] || fail "the menu stayed after ゲーム(初級)"
+field=$(area 2-game $Field)
+echo "board field at $field"
+sleep 1
+shot 3-falling
+crop() { convert "$shots/$1.png" -crop "$field" +repage "$shots/$1-field.png"; }
+crop 2-game
+crop 3-falling
+moved=$(compare -metric AE "$shots/2-game-field.png" "$shots/3-falling-field.png" null: 2>&1 || true)
+[ "${moved%% *}" -gt 0 ] 2>/dev/null || fail "nothing moved on the board ($moved)"
+
+# Fixed size: weston's resize (Super and the right button, dragged from the board's corner)
+# leaves the window as it was.
+point "$field" $((${field%%x*} - 5)) 280
+xdotool keydown super mousedown 3
+for _ in 1 2 3 4 5; do
+  xdotool mousemove_relative 20 15
+  sleep 0.1
+done
+xdotool mouseup 3 keyup super
+sleep 0.5
+shot 4-resized
+kill -0 "$GAME" 2>/dev/null || fail "the program ended after the resize: $(grep -m1 error "$tmp/game-x11.log")"
+# The main window's surface never told weston another size.
+toplevel=$(sent 'xdg_toplevel@' x11 | grep -m1 'set_title("ハコロン")') || fail "no main window titled ハコロン"
+toplevel=${toplevel%%.set_title*}
+surface=$(grep -F "get_toplevel(new id ${toplevel##* })" "$tmp/game-x11.log" |
+  sed 's/.*-> \(xdg_surface@[0-9]*\)\..*/\1/') || fail "no surface of the main window"
+sizes=$(sent "$surface.set_window_geometry" x11 | sed 's/.*(//' | sort -u) || fail "the main window gave no geometry"
+echo "main window's geometry: $sizes"
+[ "$(wc -l <<<"$sizes")" -eq 1 ] || fail "the main window changed its size: $sizes"
+
+xdotool windowfocus --sync "$output"
+# A menu opens only with the serial of the latest key, and a die's merge pause can hold the
+# program while the keys queue up: then the menu closes at once, and the keys are tried again.
+ended=
+for try in 1 2 3 4 5; do
+  xdotool key alt+g
+  sleep 0.5
+  shot "5-game-menu-$try" >/dev/null
+  xdotool key e
+  wait_for 3 eval "! kill -0 $GAME" && { ended=1; break; }
+  xdotool key Escape
+done
+[ -n "$ended" ] || fail "終了(&E) did not end the program"
+status=0
+wait "$GAME" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+echo "wayland: app id $id, fixed size, menu, falling dice and 終了(&E) under weston"
+echo "screenshots: $shots"

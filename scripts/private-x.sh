@@ -1,0 +1,36 @@
+# shellcheck shell=bash
+# Sourced by the scripts that run the game on an X server of their own. They
+# keep the ids of what they start in the array pids and end those on exit.
+
+# wait_for SECONDS COMMAND...: until the command succeeds.
+wait_for() {
+  local tenths=$(($1 * 10))
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Window titles are Japanese: xdotool matches them only under a UTF-8 locale.
+xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
+
+# private_xvfb FOLDER: an Xvfb on a display it picks itself (so copies never
+# meet), its log in FOLDER; exports DISPLAY.
+private_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
+  pids+=($!)
+  wait_for 10 test -s "$1/display" || { echo "Xvfb did not start: $(cat "$1/xvfb.log")" >&2; return 1; }
+  DISPLAY=:$(cat "$1/display")
+  export DISPLAY
+}
+
+# end_started: ends what the script started, the last first (clients before their server).
+end_started() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+}
