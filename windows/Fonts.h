@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 
 enum class Face { Gothic, Mincho };
 
@@ -17,3 +18,11 @@ struct FontSpec {
 
 QFont JapaneseFont(const FontSpec &want);
 int PixelsForPoints(double points);
+
+// The families of a face that are installed, in the order of preference,
+// looked up once: a name that is not installed costs fontconfig a round of
+// matching at the first layout of every size.
+const QStringList &FaceFamilies(Face face);
+// Those of wanted that installed holds, in wanted's order; all of wanted when
+// it holds none, so fontconfig still finds a substitute.
+QStringList InstalledFamilies(const QStringList &wanted, const QStringList &installed);

@@ -4,6 +4,7 @@
 #include "Board.h"
 #include "BoardView.h"
 #include "FakeServices.h"
+#include "Fonts.h"
 #include "Startup.h"
 #include "frmAmd.h"
 #include "frmMenu.h"
@@ -114,10 +115,10 @@ private slots:
 
         QCOMPARE(f.w.cmdMenu()->text(), QStringLiteral("始めから"));
         QCOMPARE(f.w.cmdEnd()->text(), QStringLiteral("終　了"));
-        QCOMPARE(f.w.cmdEnd()->font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(f.w.cmdEnd()->font().families(), FaceFamilies(Face::Gothic));
         QCOMPARE(f.w.cmdEnd()->font().pixelSize(), 13);
         const QFont score = f.w.lblScore()->font();
-        QCOMPARE(score.families().first(), QStringLiteral("ＭＳ Ｐ明朝"));
+        QCOMPARE(score.families(), FaceFamilies(Face::Mincho));
         QVERIFY(score.families().contains(QStringLiteral("IPAPMincho")));
         QCOMPARE(score.pixelSize(), 21);
         QVERIFY(score.bold());
