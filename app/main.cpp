@@ -1,3 +1,4 @@
+#include "Fonts.h"
 #include "GameState.h"
 #include "Startup.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char **argv)
 {
+    const std::jthread fonts = WarmUpFonts();
     // Whole scale factors keep the fixed-pixel art crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);

@@ -12,9 +12,11 @@
 #   the Google Benchmark figures of the tick and of a landing;
 #   the install closure (bench/closure.sh) and, where PulseAudio is installed,
 #   the sound through a pause (bench/sound_pause.sh).
-# With PulseAudio installed, everything runs beside a private PulseAudio
-# server with a null sink, so the game opens its sound as on a desktop;
-# without it the game runs without sound.
+# Each program meets what a desktop gives it: a runtime folder on tmpfs, a
+# private D-Bus session bus (with dbus-daemon installed; without one, Qt's
+# first label starts dbus-launch, 10 ms), and with PulseAudio installed a
+# private PulseAudio server with a null sink, so the game opens its sound as
+# on a desktop; without it the game runs without sound.
 # Needs xvfb, xdotool; bench/ built in BUILD (default build/).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +28,9 @@ for p in bench/onscreen bench/bare_window bench/pace bin/hakoron; do
 done
 
 export LC_ALL=C.UTF-8
-tmp=$(mktemp -d /tmp/hakoron-measure.XXXXXX)
+shm=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && shm=/dev/shm # the lock file's fdatasync costs ms on a disk
+tmp=$(mktemp -d "$shm/hakoron-measure.XXXXXX")
 mkdir -p "$tmp/xdg" "$tmp/home"
 chmod 700 "$tmp/xdg"
 # Copies, so no hakoron.ini lands in the build; the control is the same file again.
@@ -37,9 +41,9 @@ export XDG_RUNTIME_DIR=$tmp/xdg HOME=$tmp/home XDG_DATA_HOME=$tmp/home/data XDG_
 export QT_QPA_PLATFORM=xcb
 unset DBUS_SESSION_BUS_ADDRESS PULSE_SERVER
 
-xvfb= pulse= running=
+xvfb= pulse= bus= running=
 cleanup() {
-  for p in $running $xvfb $pulse; do kill "$p" 2>/dev/null || true; done
+  for p in $running $xvfb $pulse $bus; do kill "$p" 2>/dev/null || true; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -48,6 +52,14 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/x
 xvfb=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$tmp/display")
+
+if command -v dbus-daemon >/dev/null; then
+  dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$tmp/bus" 4>"$tmp/bus.pid"
+  bus=$(cat "$tmp/bus.pid")
+  export DBUS_SESSION_BUS_ADDRESS=$(cat "$tmp/bus")
+else
+  echo "no dbus-daemon: each program with a label starts dbus-launch"
+fi
 
 sound="none: no PulseAudio here, so the game plays without sound"
 if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then

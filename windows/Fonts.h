@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include <thread>
+
 enum class Face { Gothic, Mincho };
 
 struct FontSpec {
@@ -17,6 +19,11 @@ struct FontSpec {
 };
 
 QFont JapaneseFont(const FontSpec &want);
+
+// Fontconfig reads its configuration and caches at its first use, about
+// 10 ms. Started before the QApplication, on a thread of its own, that is
+// done while the window system connects, before the first font is asked for.
+std::jthread WarmUpFonts();
 int PixelsForPoints(double points);
 
 // The families of a face that are installed, in the order of preference,
