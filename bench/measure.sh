@@ -82,7 +82,7 @@ spread() {
     if (NR == 0) {print "no rounds"; exit}
     printf "%.2f (middle half %.2f to %.2f, %d rounds)", a[int((NR + 1) / 2)], a[int((NR + 3) / 4)], a[int((3 * NR + 3) / 4)], NR }'
 }
-onscreen() { (cd "$tmp/bin" && "$build/bench/onscreen" "$@" 2>/dev/null) || echo fail; }
+onscreen() { (cd "$tmp/bin" && "$build/bench/onscreen" "$@" 2>>"$tmp/onscreen.log") || echo fail; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; } # user + system, all threads
 hwm() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; } # kB
 window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
@@ -108,6 +108,7 @@ for r in $(seq 0 $((rounds - 1))); do
   for i in 0 1 2 3; do
     k=${kinds[$(((i + r) % 4))]}
     got[$k]=$(run "$k")
+    [[ ${got[$k]} != *fail* ]] || echo "(round $((r + 1)): $k did not show: $(tail -n1 "$tmp/onscreen.log"))"
   done
   # bare faces game-main game-menu control-main control-menu
   echo "${got[bare]} ${got[faces]} ${got[game]} ${got[control]}" >>"$tmp/rounds"
@@ -115,7 +116,7 @@ for r in $(seq 0 $((rounds - 1))); do
 done
 grep -v fail "$tmp/rounds" >"$tmp/ok" || true
 failed=$((rounds - $(wc -l <"$tmp/ok")))
-[ "$failed" -eq 0 ] || echo "($failed rounds had a program that did not show; left out)"
+[ "$failed" -eq 0 ] || echo "($failed rounds left out)"
 col() { awk -v c="$1" '{print $c}' "$tmp/ok" | median; }
 ratio() { awk -v a="$1" -v b="$2" '{print $a / $b}' "$tmp/ok" | spread; }
 printf "%-34s %6s ms\n" "bare Qt window" "$(col 1)" "probe: one label in each face" "$(col 2)" \

@@ -131,6 +131,12 @@ int main(int argc, char **argv)
         }
         usleep(500);
     }
+    if (status != 0) {
+        std::fprintf(stderr, "onscreen: timed out;");
+        for (const Target &t : targets)
+            std::fprintf(stderr, " %s %s", t.title.c_str(), t.ms >= 0 ? "painted" : t.window ? "mapped" : "not seen");
+        std::fprintf(stderr, "\n");
+    }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     XCloseDisplay(d);
