@@ -183,8 +183,11 @@ void ThreadedSoundPlayer::run()
     }
     alsa->snd_lib_error_set_handler(Quiet);
     // Non-blocking: a device held by another program must not hold this thread.
+    // "pulse" reaches a PulseAudio or PipeWire server where ALSA's default
+    // does not lead to it (PipeWire without its ALSA plugin).
     snd_pcm_t *pcm = nullptr;
-    if (const int err = alsa->snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK); err < 0) {
+    if (const int err = alsa->snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+        err < 0 && alsa->snd_pcm_open(&pcm, "pulse", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
         say(std::string("no sound: ALSA's default device: ") + alsa->snd_strerror(err));
         return;
     }

@@ -32,7 +32,8 @@ struct Wave {
 // cut short by the end of the file keeps the frames that are there.
 std::optional<Wave> ReadWave(const QByteArray &file);
 
-// Plays through ALSA's default device from a thread of its own: the game's
+// Plays through ALSA's default device (or its "pulse" device where the
+// default cannot be opened) from a thread of its own: the game's
 // pauses block the window thread, and the sound must go on through them.
 // Nothing is loaded before open(), so the audio library costs the start
 // nothing. With no library, no device or no server it stays silent and says

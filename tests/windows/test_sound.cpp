@@ -70,7 +70,8 @@ constexpr int BytesPerSecond = 22050 * 2; // the game's waves: 16-bit mono at 22
 // pace. Each read is kept with the moment it was made.
 class PacedDevice {
 public:
-    PacedDevice()
+    // The device named name; before: more configuration ahead of it.
+    explicit PacedDevice(const char *name = "default", const char *before = "")
     {
         path_ = dir_.filePath(QStringLiteral("played"));
         ok_ = mkfifo(QFile::encodeName(path_).constData(), 0600) == 0;
@@ -80,8 +81,8 @@ public:
         ok_ = fd_ >= 0 && fcntl(fd_, F_SETPIPE_SZ, 4096) >= 0;
         QFile conf(dir_.filePath(QStringLiteral("asound.conf")));
         ok_ = ok_ && conf.open(QIODevice::WriteOnly)
-              && conf.write(QStringLiteral("pcm.!default { type file slave.pcm { type null } file \"%1\" format raw }\n")
-                                .arg(path_)
+              && conf.write(QStringLiteral("%1\npcm.!%2 { type file slave.pcm { type null } file \"%3\" format raw }\n")
+                                .arg(QLatin1String(before), QLatin1String(name), path_)
                                 .toUtf8())
                      > 0;
         conf.close();
@@ -325,6 +326,22 @@ private slots:
         QVERIFY2(said.contains("wav/1.wav"), said.constData());
         QCOMPARE(played.size(), three.size());
         QVERIFY(played == three);
+    }
+
+    // Where the default device cannot be opened, ALSA's "pulse" device plays, and nothing is said.
+    void pulseWhereTheDefaultFails()
+    {
+        const QByteArray two = samples(BinDir + QStringLiteral("wav/2.wav"));
+        PacedDevice device("pulse", "pcm.!default { type hw card 99 }");
+        QVERIFY(device.ok());
+        StderrCapture err;
+        {
+            ThreadedSoundPlayer player(BinDir);
+            player.play(2);
+            QVERIFY(device.waitFor(two.size(), 5000));
+        }
+        QCOMPARE(err.restore(), QByteArray());
+        QVERIFY(device.settled() == two);
     }
 
     // Without a device the game plays on: every call returns, and one line says there is no sound.
