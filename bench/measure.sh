@@ -89,8 +89,9 @@ window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || tr
 hz=$(getconf CLK_TCK)
 
 pink=(5,100 255,192,255)
-# The board's field at board (100, 100), under an 18-px menu bar; then the level menu.
-game_targets=('ハコロン' 110,128 160,255,160 $'\u3000' "${pink[@]}")
+# The board's field at board (100, 40), under an 18-px menu bar, where the
+# level menu never covers it; then the level menu.
+game_targets=('ハコロン' 110,68 160,255,160 $'\u3000' "${pink[@]}")
 run() {
   case $1 in
   bare) onscreen bare "${pink[@]}" -- ./bare_window ;;
