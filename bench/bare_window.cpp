@@ -1,7 +1,9 @@
 // The baselines of the start-up and memory figures: a Qt Widgets window of the
 // main window's size with nothing in it, pink so bench/onscreen sees it painted.
-// With "faces" it shows one line in each of the game's two faces, asked for
-// as the game asks for them: the floor of a window that shows Japanese.
+// With "faces" it shows one label in each of the game's two faces, asked for
+// as the game asks for them: the floor of a window that shows Japanese. The
+// mincho label shows a figure, as the game's mincho labels do: a line of kanji
+// would bring 2 MB more of the font file into memory than the game ever needs.
 #include "Fonts.h"
 
 #include <QApplication>
@@ -22,7 +24,7 @@ int main(int argc, char **argv)
         auto *gothic = new QLabel(QStringLiteral("ハコロンメニュー"), &window);
         gothic->setFont(JapaneseFont(FontSpec{Face::Gothic, 12, true}));
         gothic->move(150, 200);
-        auto *mincho = new QLabel(QStringLiteral("落ちてきたダイス 0"), &window);
+        auto *mincho = new QLabel(QStringLiteral("0"), &window);
         mincho->setFont(JapaneseFont(FontSpec{Face::Mincho, 15.6, true}));
         mincho->move(150, 240);
     }
