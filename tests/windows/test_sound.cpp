@@ -66,7 +66,7 @@ QByteArray samples(const QString &path)
 const QString BinDir = QStringLiteral(HAKORON_BIN_DIR "/");
 constexpr int BytesPerSecond = 22050 * 2; // the game's waves: 16-bit mono at 22050 Hz
 
-// A pipe that ALSA's default device writes into, drained at a sound card's
+// A pipe that an ALSA device of our own configuration writes into, drained at a sound card's
 // pace. Each read is kept with the moment it was made.
 class PacedDevice {
 public:
