@@ -40,10 +40,11 @@ echo "$deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for need in libqt6widgets6 libqt6multimedia6 libqt6gui6 fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n xdg-utils; do
+for need in libqt6widgets6 libasound2 libqt6gui6 fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n xdg-utils; do
     grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "Depends lacks $need"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "the package does not recommend qt6-wayland"
+! grep -Eq "multimedia|gstreamer|libav|libsdl" <<<"$depends" || fail "Depends brings a media framework"
 
 # One release everywhere: the package, the changelog, the AppStream data, --version.
 version=$(dpkg-deb -f "$deb" Version)

@@ -5,10 +5,42 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTranslator>
+
+#include <functional>
+
+namespace {
+
+// Runs a call once, when the watched window has painted for the first time
+// and the event loop is back: the start pays nothing for what it does.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> call)
+        : QObject(window)
+        , call_(std::move(call))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, call_, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> call_;
+};
+
+} // namespace
 
 void SetUpApplication(QApplication &app)
 {
@@ -43,6 +75,7 @@ void QtStartup::showMainWindow()
 {
     sound_ = std::make_unique<ThreadedSoundPlayer>(s_.AppDir);
     window_ = std::make_unique<frmAmd>(s_, Services{random_, clock_, *sound_, opener_});
+    new AfterFirstPaint(window_.get(), [sound = sound_.get()] { sound->open(); });
     window_->show();
     window_->activateWindow();
 }
