@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QLibraryInfo>
+#include <QProxyStyle>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -40,6 +41,20 @@ private:
     std::function<void()> call_;
 };
 
+// Fusion, but the menu bar's overflow arrow, which the fixed window's two
+// menus never need, is not read at start: reading Qt's icon file for it
+// loads every image plugin.
+class GameStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (icon == SP_ToolBarHorizontalExtensionButton)
+            return {};
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+};
+
 } // namespace
 
 void SetUpApplication(QApplication &app)
@@ -48,7 +63,7 @@ void SetUpApplication(QApplication &app)
     if (qt->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qt);
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new GameStyle(fusion));
     QApplication::setFont(JapaneseFont(FontSpec{Face::Gothic, 9}));
 }
 
