@@ -1,3 +1,4 @@
+#include "Fonts.h"
 #include "GameState.h"
 #include "Startup.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(HAKORON_APP_ID));
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
+    const std::jthread fonts = WarmUpFonts();
 
     // Whole scale factors keep the fixed-pixel art crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);

@@ -1,6 +1,11 @@
-// The baseline of the start-up and memory figures: a Qt Widgets window of the
+// The baselines of the start-up and memory figures: a Qt Widgets window of the
 // main window's size with nothing in it, pink so bench/onscreen sees it painted.
-// With "text" it shows one line of Japanese, to tell the cost of the fonts.
+// With "faces" it shows one label in each of the game's two faces, asked for
+// as the game asks for them: the floor of a window that shows Japanese. The
+// mincho label shows a figure, as the game's mincho labels do: a line of kanji
+// would bring 2 MB more of the font file into memory than the game ever needs.
+#include "Fonts.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
@@ -15,8 +20,14 @@ int main(int argc, char **argv)
     window.setPalette(pink);
     window.setAutoFillBackground(true);
     window.resize(446, 456);
-    if (argc > 1 && QByteArray(argv[1]) == "text")
-        (new QLabel(QStringLiteral("ハコロンメニュー"), &window))->move(150, 200);
+    if (argc > 1 && QByteArray(argv[1]) == "faces") {
+        auto *gothic = new QLabel(QStringLiteral("ハコロンメニュー"), &window);
+        gothic->setFont(JapaneseFont(FontSpec{Face::Gothic, 12, true}));
+        gothic->move(150, 200);
+        auto *mincho = new QLabel(QStringLiteral("0"), &window);
+        mincho->setFont(JapaneseFont(FontSpec{Face::Mincho, 15.6, true}));
+        mincho->move(150, 240);
+    }
     window.show();
     return QApplication::exec();
 }

@@ -1,8 +1,9 @@
-// Time from starting a program to a window of it being on screen: mapped,
+// Time from starting a program to windows of it being on screen: mapped,
 // with the given title, and painted (a point of it shows the given colour).
-// Then ends the program. Prints milliseconds; exits 1 on a timeout.
+// Then ends the program. Prints the milliseconds of each target, in the
+// order given, on one line; exits 1 on a timeout.
 //
-//   onscreen TITLE X,Y R,G,B PROGRAM [ARGS...]
+//   onscreen TITLE X,Y R,G,B [TITLE X,Y R,G,B ...] -- PROGRAM [ARGS...]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -54,17 +55,32 @@ bool shows(Display *d, Window w, int x, int y, unsigned rgb)
 
 } // namespace
 
+struct Target {
+    std::string title;
+    int x = 0, y = 0;
+    unsigned rgb = 0;
+    Window window = 0;
+    double ms = -1;
+};
+
 int main(int argc, char **argv)
 {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: onscreen TITLE X,Y R,G,B PROGRAM [ARGS...]\n");
+    std::vector<Target> targets;
+    int arg = 1;
+    for (; arg + 2 < argc && std::strcmp(argv[arg], "--") != 0; arg += 3) {
+        Target t;
+        unsigned r = 0, g = 0, b = 0;
+        t.title = argv[arg];
+        std::sscanf(argv[arg + 1], "%d,%d", &t.x, &t.y);
+        std::sscanf(argv[arg + 2], "%u,%u,%u", &r, &g, &b);
+        t.rgb = r << 16 | g << 8 | b;
+        targets.push_back(t);
+    }
+    if (targets.empty() || arg + 1 >= argc || std::strcmp(argv[arg], "--") != 0) {
+        std::fprintf(stderr, "usage: onscreen TITLE X,Y R,G,B [TITLE X,Y R,G,B ...] -- PROGRAM [ARGS...]\n");
         return 2;
     }
-    int x = 0, y = 0;
-    unsigned r = 0, g = 0, b = 0;
-    std::sscanf(argv[2], "%d,%d", &x, &y);
-    std::sscanf(argv[3], "%u,%u,%u", &r, &g, &b);
-    const unsigned rgb = r << 16 | g << 8 | b;
+    char **program = argv + arg + 1;
 
     Display *d = XOpenDisplay(nullptr);
     if (!d) {
@@ -78,12 +94,12 @@ int main(int argc, char **argv)
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        execvp(argv[4], argv + 4);
+        execvp(program[0], program);
         _exit(127);
     }
 
     std::vector<Window> mapped;
-    Window target = 0;
+    size_t found = 0;
     int status = 1;
     while (msSince(t0) < 30000) {
         while (XPending(d)) {
@@ -92,12 +108,20 @@ int main(int argc, char **argv)
             if (e.type == MapNotify)
                 mapped.push_back(e.xmap.window);
         }
-        if (!target)
-            for (Window w : mapped)
-                if (title(d, w) == argv[1])
-                    target = w;
-        if (target && shows(d, target, x, y, rgb)) {
-            std::printf("%.1f\n", msSince(t0));
+        for (Target &t : targets) {
+            if (!t.window)
+                for (Window w : mapped)
+                    if (title(d, w) == t.title)
+                        t.window = w;
+            if (t.window && t.ms < 0 && shows(d, t.window, t.x, t.y, t.rgb)) {
+                t.ms = msSince(t0);
+                ++found;
+            }
+        }
+        if (found == targets.size()) {
+            for (const Target &t : targets)
+                std::printf("%.1f ", t.ms);
+            std::printf("\n");
             status = 0;
             break;
         }
@@ -106,6 +130,12 @@ int main(int argc, char **argv)
             return 1;
         }
         usleep(500);
+    }
+    if (status != 0) {
+        std::fprintf(stderr, "onscreen: timed out;");
+        for (const Target &t : targets)
+            std::fprintf(stderr, " %s %s", t.title.c_str(), t.ms >= 0 ? "painted" : t.window ? "mapped" : "not seen");
+        std::fprintf(stderr, "\n");
     }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # sound_pause.sh [BUILD] [RUNS]: is a merge's sound heard during the pause that
-# follows it? A private PulseAudio server with a null sink as its only device;
-# parec records the sink's monitor and bench/loud_onset timestamps each burst
-# of sound; bench/sound_pause starts wave 1 and blocks its main thread 600 ms,
-# once with the game's ThreadedSoundPlayer and once with a QSoundEffect on the
-# blocked thread, each also without the block. A measurement, not a CI step.
+# follows it? A private PulseAudio server with a null sink as its only device,
+# reached through ALSA's pulse plugin as on a desktop; parec records the sink's
+# monitor and bench/loud_onset timestamps each burst of sound; bench/sound_pause
+# starts wave 1 with the game's player and blocks its main thread 600 ms, and
+# once without the block. A measurement, not a CI step.
 # Needs the Debian packages pulseaudio and pulseaudio-utils.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +19,10 @@ tmp=$(mktemp -d /tmp/hakoron-sound.XXXXXX)
 mkdir -p "$tmp/xdg" "$tmp/home"
 chmod 700 "$tmp/xdg"
 export XDG_RUNTIME_DIR=$tmp/xdg HOME=$tmp/home
+unset PULSE_SERVER
+# ALSA's default device is the private server, whatever the machine's own set-up.
+echo 'pcm.!default { type pulse }' >"$tmp/asound.conf"
+export ALSA_CONFIG_PATH=$tmp/asound.conf
 pulse= parec_pid= detector=
 cleanup() {
   for p in $parec_pid $detector $pulse; do kill "$p" 2>/dev/null || true; done
@@ -27,7 +31,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Root may run its own server with -n and explicit modules; no cookie needed.
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disallow-exit \
+env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disallow-exit \
   -L "module-null-sink sink_name=null rate=44100" \
   -L "module-native-protocol-unix auth-anonymous=1" >"$tmp/pulse.log" 2>&1 &
 pulse=$!
@@ -45,10 +49,9 @@ sleep 3
 
 : >"$tmp/plays"
 for _ in $(seq "$runs"); do
-  for mode in "threaded 600" "window 600" "threaded 0" "window 0"; do
-    set -- $mode
-    t=$("$build/bench/sound_pause" "$1" "$2" "$build/bin" | awk '/^play/ {print $2}')
-    echo "$1 $2 $t" >>"$tmp/plays"
+  for block in 600 0; do
+    t=$("$build/bench/sound_pause" "$block" "$build/bin" | awk '/^play/ {print $2}')
+    echo "$block $t" >>"$tmp/plays"
     sleep 0.5
   done
 done
@@ -62,9 +65,9 @@ awk '
   FNR == NR { if ($1 == "burst") { n++; f[n] = $2; l[n] = $3 } next }
   {
     hit = 0
-    for (i = 1; i <= n; i++) if (f[i] >= $3 && f[i] < $3 + 3000000) { hit = i; break }
-    key = $1 " player, " ($2 > 0 ? $2 " ms block" : "no block")
-    if (hit) printf "%s\t%d\t%d\n", key, (f[hit] - $3) / 1000, (l[hit] - $3) / 1000
+    for (i = 1; i <= n; i++) if (f[i] >= $2 && f[i] < $2 + 3000000) { hit = i; break }
+    key = $1 > 0 ? "window thread blocked " $1 " ms" : "window thread free"
+    if (hit) printf "%s\t%d\t%d\n", key, (f[hit] - $2) / 1000, (l[hit] - $2) / 1000
     else printf "%s\t-1\t-1\n", key
   }' "$tmp/bursts" "$tmp/plays" | sort >"$tmp/table"
 

@@ -107,7 +107,8 @@ install(FILES ${doc_dir}/hakoron.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The .deb: library dependencies from shlibdeps, plus what the program only
 # loads at run time: the Japanese faces, Qt's Japanese translation of its
-# standard buttons, and the Wayland platform for a Wayland session. A
+# standard buttons, ALSA for the sounds (opened after the first paint), and
+# the Wayland platform for a Wayland session. A
 # portable copy makes no package.
 if(NOT HAKORON_PORTABLE)
   set(CPACK_GENERATOR DEB)
@@ -130,7 +131,7 @@ if(NOT HAKORON_PORTABLE)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${HomePageAddress})
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, xdg-utils")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, xdg-utils, libasound2")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
           RENAME hakoron)

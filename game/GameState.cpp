@@ -1,9 +1,19 @@
 #include "GameState.h"
 
+#include <QImageReader>
+
+QImage ReadPng(const QString &path)
+{
+    // Named and not guessed: guessing loads every image plugin to ask it first.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 namespace {
 QImage loadSheet(const QString &path)
 {
-    QImage img(path);
+    const QImage img = ReadPng(path);
     return img.isNull() ? QImage(175, 25, QImage::Format_RGB32) : img.convertToFormat(QImage::Format_RGB32);
 }
 } // namespace

@@ -30,6 +30,9 @@ inline constexpr int32_t MotionFall = 2;
 inline constexpr int32_t MotionLeft = 4;
 inline constexpr int32_t MotionRight = 6;
 
+// One of the game's own PNG pictures; a null image if it cannot be read.
+QImage ReadPng(const QString &path);
+
 // A die's picture over the board. The window paints it; the rules move it.
 struct Sprite {
     bool Loaded = false;

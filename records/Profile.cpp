@@ -444,7 +444,8 @@ QString fromCodePage(QByteArrayView bytes) { return decodeCp932(bytes); }
 
 QString readProfileValue(QByteArrayView content, QStringView section, QStringView key, int32_t length)
 {
-    if (length <= 0)
+    // No file yet: nothing to find, and no code page converter to load for it.
+    if (length <= 0 || content.isEmpty())
         return {};
     const Code code = codeOf(content);
     if (code == Code::Utf16) {

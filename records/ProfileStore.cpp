@@ -6,9 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -150,13 +151,19 @@ Update updateProfile(const QString &file, const Change &change)
 void removeStaleTemporaries(const QString &file, std::chrono::seconds age)
 {
     const QFileInfo info(writtenPath(file));
-    const QString letters = QStringLiteral("[A-Za-z0-9]{%1}").arg(TemporaryLetters);
-    const QRegularExpression ours(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(info.fileName() + TemporaryMark) + letters));
+    const QString prefix = info.fileName() + TemporaryMark;
+    // Matched by hand: a regular expression here would load PCRE at every start for nothing.
+    const auto ours = [&](const QString &name) {
+        if (name.size() != prefix.size() + TemporaryLetters || !name.startsWith(prefix))
+            return false;
+        return std::all_of(name.cbegin() + prefix.size(), name.cend(), [](QChar c) {
+            return c.unicode() < 0x80 && std::isalnum(static_cast<unsigned char>(c.unicode()));
+        });
+    };
     const QDateTime now = QDateTime::currentDateTime();
     const QFileInfoList entries = info.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo &entry : entries) {
-        if (entry.isSymLink() || !ours.match(entry.fileName()).hasMatch())
+        if (entry.isSymLink() || !ours(entry.fileName()))
             continue;
         if (entry.lastModified().secsTo(now) >= age.count())
             QFile::remove(entry.filePath());

@@ -38,16 +38,7 @@ for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 export DISPLAY=:$(head -n1 "$tmp/display")
 
-# wait_for SECONDS COMMAND...: until the command succeeds.
-wait_for() {
-  local tenths=$(($1 * 10))
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$top/scripts/private-x.sh" # wait_for
 window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
 shown() { [ -n "$(window "$1")" ]; }
 gone() { ! shown "$1"; }

@@ -40,10 +40,11 @@ echo "$deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for need in libqt6widgets6 libqt6multimedia6 libqt6gui6 fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n xdg-utils; do
+for need in libqt6widgets6 libasound2 libqt6gui6 fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n xdg-utils; do
     grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "Depends lacks $need"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "the package does not recommend qt6-wayland"
+! grep -Eq "multimedia|gstreamer|libav|libsdl" <<<"$depends" || fail "Depends brings a media framework"
 
 # One release everywhere: the package, the changelog, the AppStream data, --version.
 version=$(dpkg-deb -f "$deb" Version)
@@ -134,11 +135,13 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 # quit PID: the level menu's 終了 if it is open, then ｹﾞ-ﾑ(&G), 終了(&E) from the keyboard;
 # the program must end with status 0.
 Menu=$'^\xe3\x80\x80$' # U+3000, spelt in bytes: bash makes no \u under the C locale
+# The menu draws its own frame: its client area starts 3 px in and 22 px down.
+MenuLeft=3 MenuTop=22
 quit() {
     local menu
     menu=$(window "$1" "$Menu")
     if [ -n "$menu" ]; then
-        xdo mousemove --window "$menu" $((213 + 49)) $((155 + 16)) click 1
+        xdo mousemove --window "$menu" $((MenuLeft + 213 + 49)) $((MenuTop + 155 + 16)) click 1
         wait_for 10 gone "$1" "$Menu" || fail "the level menu's 終了 did not close it"
     fi
     xdo windowfocus --sync "$(window "$1" '^ハコロン$')"
@@ -198,7 +201,7 @@ if [ "$(id -u)" -eq 0 ]; then
     before=$(usr_listing)
     start_game root "$work/home-root" "$work/run-root"
     wait_for 10 shown "$program" "$Menu" || fail "no level menu"
-    xdo mousemove --window "$(window "$program" "$Menu")" $((36 + 76)) $((57 + 16)) click 1
+    xdo mousemove --window "$(window "$program" "$Menu")" $((MenuLeft + 36 + 76)) $((MenuTop + 57 + 16)) click 1
     echo "playing a beginner game to its end (half a minute or so)"
     wait_for 180 shown "$program" '^ゲーム終了$' || fail "the game did not end within three minutes"
     xdo windowfocus --sync "$(window "$program" '^ゲーム終了$')"

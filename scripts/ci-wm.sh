@@ -37,16 +37,7 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS COMMAND...: until the command succeeds.
-wait_for() {
-  local tenths=$(($1 * 10))
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$top/scripts/private-x.sh" # wait_for
 
 # The tour's mapped windows, one id a line.
 ours() { xdotool search --onlyvisible --pid "$game" 2>/dev/null || true; }

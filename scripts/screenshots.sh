@@ -39,12 +39,14 @@ shot() {
 }
 
 menu=$'^\xe3\x80\x80$' # U+3000, the level menu's title
+# The menu draws its own frame: its client area starts 3 px in and 22 px down.
+MenuLeft=3 MenuTop=22
 wait_window '^ハコロン$'
 wait_window "$menu"
 sleep 0.5
 shot level-menu
 
-xdo mousemove --window "$(window "$menu")" $((36 + 76)) $((57 + 16)) click 1
+xdo mousemove --window "$(window "$menu")" $((MenuLeft + 36 + 76)) $((MenuTop + 57 + 16)) click 1
 sleep 0.5
 main=$(window '^ハコロン$')
 bar=$(($(xdo getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p') - 438)) # the menu bar above the client

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
+
+#include <thread>
 
 enum class Face { Gothic, Mincho };
 
@@ -17,3 +20,16 @@ struct FontSpec {
 
 QFont JapaneseFont(const FontSpec &want);
 int PixelsForPoints(double points);
+
+// The families of a face that are installed, in the order of preference,
+// looked up once: a name that is not installed costs fontconfig a round of
+// matching at the first layout of every size.
+const QStringList &FaceFamilies(Face face);
+// Those of wanted that installed holds, in wanted's order; all of wanted when
+// it holds none, so fontconfig still finds a substitute.
+QStringList InstalledFamilies(const QStringList &wanted, const QStringList &installed);
+
+// Fontconfig reads its configuration and caches at its first use, about
+// 10 ms. Started before the QApplication, on a thread of its own, that is
+// done while the window system connects, before the first font is asked for.
+std::jthread WarmUpFonts();

@@ -6,10 +6,57 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLibraryInfo>
+#include <QProxyStyle>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTranslator>
+
+#include <functional>
+
+namespace {
+
+// Runs a call once, when the watched window has painted for the first time
+// and the event loop is back: the start pays nothing for what it does.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> call)
+        : QObject(window)
+        , call_(std::move(call))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, call_, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> call_;
+};
+
+// Fusion, but the menu bar's overflow arrow, which the fixed window's two
+// menus never need, is not read at start: reading Qt's icon file for it
+// loads every image plugin.
+class GameStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (icon == SP_ToolBarHorizontalExtensionButton)
+            return {};
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+};
+
+} // namespace
 
 void SetUpApplication(QApplication &app)
 {
@@ -17,7 +64,7 @@ void SetUpApplication(QApplication &app)
     if (qt->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qt);
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new GameStyle(fusion));
     QApplication::setFont(JapaneseFont(FontSpec{Face::Gothic, 9}));
     KeepFixedWindowsNormal(app);
 }
@@ -45,6 +92,7 @@ void QtStartup::showMainWindow()
 {
     sound_ = std::make_unique<ThreadedSoundPlayer>(s_.AppDir);
     window_ = std::make_unique<frmAmd>(s_, Services{random_, clock_, *sound_, opener_});
+    new AfterFirstPaint(window_.get(), [sound = sound_.get()] { sound->open(); });
     window_->show();
     window_->activateWindow();
 }

@@ -2,6 +2,7 @@
 // the messages of the home-page link for each outcome, and how the desktop
 // opener reads the handler it starts.
 #include "FakeServices.h"
+#include "Fonts.h"
 #include "Run.h"
 #include "Startup.h"
 #include "frmAmd.h"
@@ -223,7 +224,7 @@ private slots:
         Fixture f;
         QLabel *l = f.about->Label1();
         QCOMPARE(l->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(l->font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(l->font().families(), FaceFamilies(Face::Gothic));
         QCOMPARE(l->font().pixelSize(), 12);
         QVERIFY(l->font().underline());
         QCOMPARE(l->font().weight(), QFont::Normal);

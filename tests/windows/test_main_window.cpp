@@ -5,6 +5,7 @@
 #include "Board.h"
 #include "BoardView.h"
 #include "FakeServices.h"
+#include "Fonts.h"
 #include "Run.h"
 #include "Startup.h"
 #include "frmAmd.h"
@@ -136,10 +137,10 @@ private slots:
 
         QCOMPARE(f.get<QPushButton>("cmdMenu")->text(), QStringLiteral("始めから"));
         QCOMPARE(f.get<QPushButton>("cmdEnd")->text(), QStringLiteral("終　了"));
-        QCOMPARE(f.get<QPushButton>("cmdEnd")->font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(f.get<QPushButton>("cmdEnd")->font().families(), FaceFamilies(Face::Gothic));
         QCOMPARE(f.get<QPushButton>("cmdEnd")->font().pixelSize(), 13);
         const QFont score = f.get("lblScore")->font();
-        QCOMPARE(score.families().first(), QStringLiteral("ＭＳ Ｐ明朝"));
+        QCOMPARE(score.families(), FaceFamilies(Face::Mincho));
         QVERIFY(score.families().contains(QStringLiteral("IPAPMincho")));
         QCOMPARE(score.pixelSize(), 21);
         QVERIFY(score.bold());

@@ -133,8 +133,7 @@ private slots:
         QWidget *c = controls.value(name);
         QVERIFY(c);
         QCOMPARE(c->geometry(), geometry);
-        QCOMPARE(c->font().families().constFirst(),
-                 face == int(Face::Gothic) ? QStringLiteral("ＭＳ Ｐゴシック") : QStringLiteral("ＭＳ Ｐ明朝"));
+        QCOMPARE(c->font().families(), FaceFamilies(Face(face)));
         QCOMPARE(c->font().pixelSize(), pixels);
         QVERIFY(c->font().bold());
         if (auto *label = qobject_cast<QLabel *>(c)) {
