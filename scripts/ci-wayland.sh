@@ -5,8 +5,10 @@
 #     desktop entry's, its title is ハコロン, and its size is fixed.
 #  2. weston's X11 backend on a private Xvfb (a headless compositor has no
 #     seat, so nothing could click): the level menu, a beginner game whose
-#     dice fall, a resize that leaves the fixed window as it was, and
-#     ｹﾞ-ﾑ(&G) 終了(&E), after which the program ends with status 0.
+#     dice fall, a resize that leaves the fixed window as it was, a maximise
+#     from the title bar's button and one from weston's key that leave it
+#     running at its own size, and ｹﾞ-ﾑ(&G) 終了(&E), after which the program
+#     ends with status 0.
 # The screenshots stay in a temp folder whose path is printed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -136,12 +138,47 @@ xdotool mouseup 3 keyup super
 sleep 0.5
 shot 4-resized
 kill -0 "$GAME" 2>/dev/null || fail "the program ended after the resize: $(grep -m1 error "$tmp/game-x11.log")"
-# The main window's surface never told weston another size.
-toplevel=$(sent 'xdg_toplevel@' x11 | grep -m1 'set_title("ハコロン")') || fail "no main window titled ハコロン"
-toplevel=${toplevel%%.set_title*}
-surface=$(grep -F "get_toplevel(new id ${toplevel##* })" "$tmp/game-x11.log" |
-  sed 's/.*-> \(xdg_surface@[0-9]*\)\..*/\1/') || fail "no surface of the main window"
-sizes=$(sent "$surface.set_window_geometry" x11 | sed 's/.*(//' | sort -u) || fail "the main window gave no geometry"
+# Maximised by the title bar's button, then by weston's own key (Super+Shift+M): weston
+# demands a frame of its work area then, and a fixed window that answered one in its own size
+# was ended by weston. The window leaves that state on a new surface, somewhere else.
+# The log shows no state names: a maximised configure is the one as wide as the output.
+maximised() { grep -c 'xdg_toplevel@[0-9]*\.configure(800, [1-9][0-9]*, ' "$tmp/game-x11.log"; }
+# The title bar Qt draws: its maximise button 49 px in from the window's right edge, which the
+# board's field (56 px in, 88 px down) places.
+at "$field" 356 -73
+wait_for 3 eval '[ "$(maximised)" -ge 1 ]' || fail "the title bar's maximise button brought no maximised configure"
+sleep 1
+kill -0 "$GAME" 2>/dev/null || fail "the program ended after the maximise button: $(grep -m1 error "$tmp/game-x11.log")"
+shot 5-maximise-button
+field=$(area 5-maximise-button $Field)
+[[ "$field" == 195x291+* ]] || fail "the board is not drawn whole after the maximise button (field: $field)"
+at "$field" 150 -73 # the caption: the window has the keys
+xdotool key super+shift+m
+wait_for 3 eval '[ "$(maximised)" -ge 2 ]' || fail "weston's maximise key brought no maximised configure"
+sleep 1
+kill -0 "$GAME" 2>/dev/null || fail "the program ended after weston's maximise key: $(grep -m1 error "$tmp/game-x11.log")"
+shot 6-maximise-key
+field=$(area 6-maximise-key $Field)
+[[ "$field" == 195x291+* ]] || fail "the board is not drawn whole after weston's maximise key (field: $field)"
+
+# None of the main window's surfaces ever told weston another size.
+sizes=$(LC_ALL=C.UTF-8 awk -v want='"ハコロン"' '
+  /-> xdg_surface@[0-9]+\.get_toplevel\(/ {
+    s = $0; sub(/.*-> /, "", s); sub(/\..*/, "", s)
+    t = $0; sub(/.*new id /, "", t); sub(/\).*/, "", t)
+    top[s] = t; title[t] = ""
+  }
+  /-> xdg_toplevel@[0-9]+\.set_title\(/ {
+    t = $0; sub(/.*-> /, "", t); sub(/\..*/, "", t)
+    v = $0; sub(/.*set_title\(/, "", v); sub(/\)$/, "", v)
+    title[t] = v
+  }
+  /-> xdg_surface@[0-9]+\.set_window_geometry\(/ {
+    s = $0; sub(/.*-> /, "", s); sub(/\..*/, "", s)
+    g = $0; sub(/.*set_window_geometry\(/, "", g); sub(/\)$/, "", g)
+    if (title[top[s]] == want) print g
+  }' "$tmp/game-x11.log" | sort -u)
+[ -n "$sizes" ] || fail "the main window gave no geometry"
 echo "main window's geometry: $sizes"
 [ "$(wc -l <<<"$sizes")" -eq 1 ] || fail "the main window changed its size: $sizes"
 
@@ -152,7 +189,7 @@ ended=
 for try in 1 2 3 4 5; do
   xdotool key alt+g
   sleep 0.5
-  shot "5-game-menu-$try" >/dev/null
+  shot "7-game-menu-$try" >/dev/null
   xdotool key e
   wait_for 3 eval "! kill -0 $GAME" && { ended=1; break; }
   xdotool key Escape
@@ -162,5 +199,5 @@ status=0
 wait "$GAME" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 
-echo "wayland: app id $id, fixed size, menu, falling dice and 終了(&E) under weston"
+echo "wayland: app id $id, fixed size, menu, falling dice, maximise refused and 終了(&E) under weston"
 echo "screenshots: $shots"

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Fonts.h"
+#include "WindowHints.h"
 #include "frmAmd.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ void SetUpApplication(QApplication &app)
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(new GameStyle(fusion));
     QApplication::setFont(JapaneseFont(FontSpec{Face::Gothic, 9}));
+    KeepFixedWindowsNormal(app);
 }
 
 QtStartup::QtStartup(GameState &state)

@@ -1,7 +1,10 @@
 #include "WindowHints.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 #include <xcb/xcb.h>
 
@@ -32,4 +35,45 @@ void AskMoveOnlyUndecorated(QWindow *window)
     const uint32_t hints[5] = {FunctionsGiven | DecorationsGiven, FunctionMove, 0, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom->atom, atom->atom, 32, 5, hints);
     xcb_flush(c);
+}
+
+bool FixedWindowStates::eventFilter(QObject *watched, QEvent *event)
+{
+    // The platform's own word on a window's state: on Wayland it comes once the compositor's
+    // configure is acknowledged, before the frame that would answer it.
+    if (event->type() != QEvent::WindowStateChange || !event->spontaneous())
+        return false;
+    auto *window = qobject_cast<QWindow *>(watched);
+    if (!window || !window->handle())
+        return false;
+    QWidget *widget = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == window)
+            widget = top;
+    if (!widget || widget->minimumSize() != widget->maximumSize())
+        return false;
+    constexpr Qt::WindowStates sized = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const Qt::WindowStates states = window->windowStates();
+    static constexpr char remapped[] = "hakoronRemapped";
+    if (!(states & sized)) {
+        window->setProperty(remapped, false);
+        return false;
+    }
+    // A compositor that maximises every new window would have us remap for ever.
+    if (window->property(remapped).toBool())
+        return false;
+    window->setProperty(remapped, true);
+    // Asking for the normal state back is not enough: weston sends no new configure when its
+    // committed state is normal already, and the acknowledged maximised one stays binding. A new
+    // surface starts over in the normal state, at the window's own size.
+    window->setWindowStates(states & ~sized); // before the widget hears of it
+    window->handle()->setVisible(false);
+    window->handle()->setVisible(true);
+    return false;
+}
+
+void KeepFixedWindowsNormal(QCoreApplication &app)
+{
+    if (QGuiApplication::platformName() == u"wayland")
+        app.installEventFilter(new FixedWindowStates(&app));
 }
