@@ -108,8 +108,7 @@ install(FILES ${doc_dir}/hakoron.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # The .deb: library dependencies from shlibdeps, plus what the program only
 # loads at run time: the Japanese faces, Qt's Japanese translation of its
 # standard buttons, ALSA for the sounds (opened after the first paint), and
-# the Wayland platform for a Wayland session. A
-# portable copy makes no package.
+# the Wayland platform for a Wayland session. A portable copy makes no package.
 if(NOT HAKORON_PORTABLE)
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME hakoron)
@@ -131,7 +130,9 @@ if(NOT HAKORON_PORTABLE)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${HomePageAddress})
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, xdg-utils, libasound2")
+  # The Wayland state fix calls Qt's platform window, whose interface holds for one Qt release only.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, xdg-utils, libasound2, qt6-base-abi (= ${Qt6Gui_VERSION})")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
           RENAME hakoron)
