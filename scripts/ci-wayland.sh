@@ -2,13 +2,14 @@
 # ci-wayland.sh [BINDIR]: the built program on Qt's Wayland platform under
 # weston, each run with a private XDG_RUNTIME_DIR and socket.
 #  1. weston's headless backend: the program starts, its app id is the
-#     desktop entry's, its title is ハコロン, and its size is fixed.
+#     desktop entry's, its title is ハコロン, and it asks for at least its own size.
 #  2. weston's X11 backend on a private Xvfb (a headless compositor has no
 #     seat, so nothing could click): the level menu, a beginner game whose
-#     dice fall, a resize that leaves the fixed window as it was, a maximise
+#     dice fall, a resize that leaves the window at its own size, a maximise
 #     from the title bar's button and one from weston's key that leave it
-#     running at its own size, and ｹﾞ-ﾑ(&G) 終了(&E), after which the program
-#     ends with status 0.
+#     running with the game drawn at its own size and, restored, at its own
+#     size again, and ｹﾞ-ﾑ(&G) 終了(&E), after which the program ends with
+#     status 0.
 # The screenshots stay in a temp folder whose path is printed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -66,7 +67,8 @@ main=${main##* }
 min=$(sent "$main.set_min_size" headless | tail -n 1 | sed 's/.*(\(.*\))/\1/')
 max=$(sent "$main.set_max_size" headless | tail -n 1 | sed 's/.*(\(.*\))/\1/')
 echo "main window $main: min ($min), max ($max)"
-[ -n "$min" ] && [ "$min" = "$max" ] || fail "the main window's size is not fixed: min ($min), max ($max)"
+# Not min = max: a maximise from weston must find a size it may take (see below).
+[ "$min" = "446, 456" ] || fail "the main window does not ask for its own size 446 x 456: min ($min), max ($max)"
 kill "$GAME"
 
 echo "-- weston on Xvfb: play and quit"
@@ -126,8 +128,37 @@ crop 3-falling
 moved=$(compare -metric AE "$shots/2-game-field.png" "$shots/3-falling-field.png" null: 2>&1 || true)
 [ "${moved%% *}" -gt 0 ] 2>/dev/null || fail "nothing moved on the board ($moved)"
 
+# The geometries the main window's surfaces gave weston, in order, one a line.
+geometries() {
+  LC_ALL=C.UTF-8 awk -v want='"ハコロン"' '
+    /-> xdg_surface@[0-9]+\.get_toplevel\(/ {
+      s = $0; sub(/.*-> /, "", s); sub(/\..*/, "", s)
+      t = $0; sub(/.*new id /, "", t); sub(/\).*/, "", t)
+      top[s] = t; title[t] = ""
+    }
+    /-> xdg_toplevel@[0-9]+\.set_title\(/ {
+      t = $0; sub(/.*-> /, "", t); sub(/\..*/, "", t)
+      v = $0; sub(/.*set_title\(/, "", v); sub(/\)$/, "", v)
+      title[t] = v
+    }
+    /-> xdg_surface@[0-9]+\.set_window_geometry\(/ {
+      s = $0; sub(/.*-> /, "", s); sub(/\..*/, "", s)
+      g = $0; sub(/.*set_window_geometry\(/, "", g); sub(/\)$/, "", g)
+      if (title[top[s]] == want) print g
+    }' "$tmp/game-x11.log"
+}
+Own='0, 0, 452, 489' # the client area and the title bar Qt draws
+own_size() { [ "$(geometries | tail -n 1)" = "$Own" ]; }
+# alive_and_whole SHOT WHAT: the program runs and the board is drawn whole at its own size.
+alive_and_whole() {
+  kill -0 "$GAME" 2>/dev/null || fail "the program ended after $2: $(grep -m1 error "$tmp/game-x11.log")"
+  shot "$1" >/dev/null
+  field=$(area "$1" $Field)
+  [[ "$field" == 195x291+* ]] || fail "the board is not drawn whole after $2 (field: $field)"
+}
+
 # Fixed size: weston's resize (Super and the right button, dragged from the board's corner)
-# leaves the window as it was.
+# leaves the window at its own size.
 point "$field" $((${field%%x*} - 5)) 280
 xdotool keydown super mousedown 3
 for _ in 1 2 3 4 5; do
@@ -135,52 +166,35 @@ for _ in 1 2 3 4 5; do
   sleep 0.1
 done
 xdotool mouseup 3 keyup super
-sleep 0.5
-shot 4-resized
-kill -0 "$GAME" 2>/dev/null || fail "the program ended after the resize: $(grep -m1 error "$tmp/game-x11.log")"
-# Maximised by the title bar's button, then by weston's own key (Super+Shift+M): weston
-# demands a frame of its work area then, and a fixed window that answered one in its own size
-# was ended by weston. The window leaves that state on a new surface, somewhere else.
+wait_for 3 own_size || fail "the resize left the main window at $(geometries | tail -n 1)"
+alive_and_whole 4-resized "the resize"
+
+# Maximised by the title bar's button, and by weston's own key (Super+Shift+M, which also
+# restores): weston then demands a frame of its work area, and a fixed window that answered
+# in its own size was ended by weston. The window takes the area with the game drawn at its
+# own size in its corner, and is its own size again once restored.
 # The log shows no state names: a maximised configure is the one as wide as the output.
 maximised() { grep -c 'xdg_toplevel@[0-9]*\.configure(800, [1-9][0-9]*, ' "$tmp/game-x11.log"; }
+restore() {
+  at "$field" 150 -73 # the caption: the window has the keys
+  xdotool key super+shift+m
+  wait_for 3 own_size || fail "restored after $1, the main window is at $(geometries | tail -n 1)"
+  alive_and_whole "$2" "the restore after $1"
+}
 # The title bar Qt draws: its maximise button 49 px in from the window's right edge, which the
 # board's field (56 px in, 88 px down) places.
 at "$field" 356 -73
 wait_for 3 eval '[ "$(maximised)" -ge 1 ]' || fail "the title bar's maximise button brought no maximised configure"
 sleep 1
-kill -0 "$GAME" 2>/dev/null || fail "the program ended after the maximise button: $(grep -m1 error "$tmp/game-x11.log")"
-shot 5-maximise-button
-field=$(area 5-maximise-button $Field)
-[[ "$field" == 195x291+* ]] || fail "the board is not drawn whole after the maximise button (field: $field)"
-at "$field" 150 -73 # the caption: the window has the keys
+alive_and_whole 5-maximise-button "the maximise button"
+restore "the maximise button" 6-restored
+at "$field" 150 -73
 xdotool key super+shift+m
 wait_for 3 eval '[ "$(maximised)" -ge 2 ]' || fail "weston's maximise key brought no maximised configure"
 sleep 1
-kill -0 "$GAME" 2>/dev/null || fail "the program ended after weston's maximise key: $(grep -m1 error "$tmp/game-x11.log")"
-shot 6-maximise-key
-field=$(area 6-maximise-key $Field)
-[[ "$field" == 195x291+* ]] || fail "the board is not drawn whole after weston's maximise key (field: $field)"
-
-# None of the main window's surfaces ever told weston another size.
-sizes=$(LC_ALL=C.UTF-8 awk -v want='"ハコロン"' '
-  /-> xdg_surface@[0-9]+\.get_toplevel\(/ {
-    s = $0; sub(/.*-> /, "", s); sub(/\..*/, "", s)
-    t = $0; sub(/.*new id /, "", t); sub(/\).*/, "", t)
-    top[s] = t; title[t] = ""
-  }
-  /-> xdg_toplevel@[0-9]+\.set_title\(/ {
-    t = $0; sub(/.*-> /, "", t); sub(/\..*/, "", t)
-    v = $0; sub(/.*set_title\(/, "", v); sub(/\)$/, "", v)
-    title[t] = v
-  }
-  /-> xdg_surface@[0-9]+\.set_window_geometry\(/ {
-    s = $0; sub(/.*-> /, "", s); sub(/\..*/, "", s)
-    g = $0; sub(/.*set_window_geometry\(/, "", g); sub(/\)$/, "", g)
-    if (title[top[s]] == want) print g
-  }' "$tmp/game-x11.log" | sort -u)
-[ -n "$sizes" ] || fail "the main window gave no geometry"
-echo "main window's geometry: $sizes"
-[ "$(wc -l <<<"$sizes")" -eq 1 ] || fail "the main window changed its size: $sizes"
+alive_and_whole 7-maximise-key "weston's maximise key"
+restore "weston's maximise key" 8-restored
+echo "main window's geometries: $(geometries | sort | uniq -c | tr -s ' \n' ' ')"
 
 xdotool windowfocus --sync "$output"
 # A menu opens only with the serial of the latest key, and a die's merge pause can hold the
@@ -189,7 +203,7 @@ ended=
 for try in 1 2 3 4 5; do
   xdotool key alt+g
   sleep 0.5
-  shot "7-game-menu-$try" >/dev/null
+  shot "9-game-menu-$try" >/dev/null
   xdotool key e
   wait_for 3 eval "! kill -0 $GAME" && { ended=1; break; }
   xdotool key Escape
@@ -199,5 +213,5 @@ status=0
 wait "$GAME" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 
-echo "wayland: app id $id, fixed size, menu, falling dice, maximise refused and 終了(&E) under weston"
+echo "wayland: app id $id, its own size through a resize and two maximises, menu, falling dice and 終了(&E) under weston"
 echo "screenshots: $shots"

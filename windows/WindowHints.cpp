@@ -37,38 +37,77 @@ void AskMoveOnlyUndecorated(QWindow *window)
     xcb_flush(c);
 }
 
-bool FixedWindowStates::eventFilter(QObject *watched, QEvent *event)
+namespace {
+
+constexpr Qt::WindowStates Sized = Qt::WindowMaximized | Qt::WindowFullScreen;
+constexpr char OwnSize[] = "hakoronOwnSize";
+
+// A fixed window, once shown, takes whatever size the compositor sets, so no frame it
+// draws can be the wrong one; its content keeps its own size at the top left. Outside
+// a maximised or fullscreen state it goes back to its own size, so a drag leaves it fixed.
+void followCompositor(QWidget *widget, QEvent *event)
+{
+    if (event->type() == QEvent::Show && widget->minimumSize() == widget->maximumSize()
+        && !widget->property(OwnSize).isValid()) {
+        widget->setProperty(OwnSize, widget->size());
+        widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        return;
+    }
+    if (event->type() != QEvent::Resize && event->type() != QEvent::WindowStateChange)
+        return;
+    const QSize own = widget->property(OwnSize).toSize();
+    if (!own.isValid() || widget->size() == own || (widget->windowState() & Sized))
+        return;
+    QMetaObject::invokeMethod(
+        widget,
+        [widget, own] {
+            if (!(widget->windowState() & Sized))
+                widget->resize(own);
+        },
+        Qt::QueuedConnection);
+}
+
+// A window that fixes its size again as it shows (a message box does) cannot follow:
+// it leaves a maximised or fullscreen state on a new surface of its own size instead.
+// That can come too late, when Qt has already answered the state with a frame.
+void leaveSizedState(QWindow *window, QEvent *event)
 {
     // The platform's own word on a window's state: on Wayland it comes once the compositor's
-    // configure is acknowledged, before the frame that would answer it.
-    if (event->type() != QEvent::WindowStateChange || !event->spontaneous())
-        return false;
-    auto *window = qobject_cast<QWindow *>(watched);
-    if (!window || !window->handle())
-        return false;
+    // configure is acknowledged.
+    if (event->type() != QEvent::WindowStateChange || !event->spontaneous() || !window->handle())
+        return;
     QWidget *widget = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets())
         if (top->windowHandle() == window)
             widget = top;
     if (!widget || widget->minimumSize() != widget->maximumSize())
-        return false;
-    constexpr Qt::WindowStates sized = Qt::WindowMaximized | Qt::WindowFullScreen;
+        return;
     const Qt::WindowStates states = window->windowStates();
     static constexpr char remapped[] = "hakoronRemapped";
-    if (!(states & sized)) {
+    if (!(states & Sized)) {
         window->setProperty(remapped, false);
-        return false;
+        return;
     }
     // A compositor that maximises every new window would have us remap for ever.
     if (window->property(remapped).toBool())
-        return false;
+        return;
     window->setProperty(remapped, true);
     // Asking for the normal state back is not enough: weston sends no new configure when its
     // committed state is normal already, and the acknowledged maximised one stays binding. A new
     // surface starts over in the normal state, at the window's own size.
-    window->setWindowStates(states & ~sized); // before the widget hears of it
+    window->setWindowStates(states & ~Sized); // before the widget hears of it
     window->handle()->setVisible(false);
     window->handle()->setVisible(true);
+}
+
+} // namespace
+
+bool FixedWindowStates::eventFilter(QObject *watched, QEvent *event)
+{
+    if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->isWindow())
+        followCompositor(widget, event);
+    else if (auto *window = qobject_cast<QWindow *>(watched))
+        leaveSizedState(window, event);
     return false;
 }
 

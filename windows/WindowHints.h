@@ -15,8 +15,9 @@ void AskMoveOnlyUndecorated(QWindow *window);
 // A Wayland compositor may maximise or fullscreen any window (weston does
 // from its own keys, and the title bar Qt draws there always has a maximise
 // button). Once that state is acknowledged, a frame at any other size is a
-// protocol error that ends the program. A fixed window takes no such state:
-// it leaves it on a new surface of its own size, before drawing a frame in it.
+// protocol error that ends the program. So a fixed window takes the size the
+// compositor sets in those states, drawn at its own size inside it, and keeps
+// its own size otherwise.
 class FixedWindowStates : public QObject {
 public:
     using QObject::QObject;
