@@ -18,23 +18,30 @@
 #include <QScreen>
 #include <QThread>
 
-// The side panel's retained picture: the legend of faces lives in it.
+// The side panel. Only its legend of faces is a retained picture: the rest of
+// it is plain window colour, and a whole-panel picture would hold 200 kB for that.
 class PanelView final : public QWidget {
 public:
     explicit PanelView(QWidget *parent)
         : QWidget(parent)
-        , image_(135, 405, QImage::Format_RGB32)
+        , legend_(DieSize, 6 * DieSize, QImage::Format_RGB32)
     {
-        image_.fill(palette().color(QPalette::Window));
+        legend_.fill(palette().color(QPalette::Window));
         setGeometry(2, 2, 135, 405);
     }
-    QImage &image() { return image_; }
+    static constexpr QPoint LegendAt{10, 210};
+    QImage &legend() { return legend_; }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, image_); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        p.drawImage(LegendAt, legend_);
+    }
 
 private:
-    QImage image_;
+    QImage legend_;
 };
 
 namespace {
@@ -184,7 +191,7 @@ void frmAmd::buildMenus()
 void frmAmd::drawLegend()
 {
     for (int f = 1; f <= 6; ++f)
-        basAmida::Blit(panel_->image(), 10, 210 + 25 * (f - 1), s_.Screen.picDices, 25 * f, 0, DieSize, DieSize);
+        basAmida::Blit(panel_->legend(), 0, DieSize * (f - 1), s_.Screen.picDices, 25 * f, 0, DieSize, DieSize);
     panel_->update();
 }
 
