@@ -66,7 +66,7 @@ void SetUpApplication(QApplication &app)
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(new GameStyle(fusion));
     QApplication::setFont(JapaneseFont(FontSpec{Face::Gothic, 9}));
-    KeepFixedWindowsNormal(app);
+    FollowCompositorSizes(app);
 }
 
 QtStartup::QtStartup(GameState &state)

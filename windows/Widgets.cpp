@@ -1,5 +1,6 @@
 #include "Widgets.h"
 
+#include "GameState.h"
 #include "WindowHints.h"
 
 #include <QMouseEvent>
@@ -203,3 +204,5 @@ void CaptionedDialog::mouseReleaseEvent(QMouseEvent *e)
         return;
     QDialog::mouseReleaseEvent(e);
 }
+
+QPixmap PngPixmap(const QString &path) { return QPixmap::fromImage(ReadPng(path)); }

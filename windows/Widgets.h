@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMargins>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRect>
 
@@ -25,6 +26,9 @@ struct LabelLook {
 // A button with a background colour is one flat face of it inside this
 // many pixels of the style's edge.
 inline constexpr int FaceInset = 2;
+
+// One of the game's PNG pictures (assets/), read without asking every image plugin.
+QPixmap PngPixmap(const QString &path);
 
 QLabel *MakeLabel(QWidget *parent, const QRect &geometry, const QString &caption, const LabelLook &look = {});
 QPushButton *MakeButton(QWidget *parent, const QRect &geometry, const QString &caption, const FontSpec &font,

@@ -111,7 +111,7 @@ bool FixedWindowStates::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void KeepFixedWindowsNormal(QCoreApplication &app)
+void FollowCompositorSizes(QCoreApplication &app)
 {
     if (QGuiApplication::platformName() == u"wayland")
         app.installEventFilter(new FixedWindowStates(&app));

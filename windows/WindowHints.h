@@ -27,4 +27,4 @@ protected:
 };
 
 // FixedWindowStates for every window of the application, on Wayland only.
-void KeepFixedWindowsNormal(QCoreApplication &app);
+void FollowCompositorSizes(QCoreApplication &app);

@@ -85,7 +85,7 @@ frmAmd::frmAmd(GameState &state, Services services)
 {
     tmrAMD_.setObjectName(QStringLiteral("tmrAMD"));
     setWindowTitle(QStringLiteral("ハコロン"));
-    setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/assets/hakoron.png")))));
+    setWindowIcon(QIcon(PngPixmap(QStringLiteral(":/assets/hakoron.png"))));
 
     auto *client = new QWidget(this);
     client->setFixedSize(446, 438);
