@@ -144,7 +144,11 @@ std::u16string encode16(QStringView text)
 QString decodeUnits(Units<char> units, Code code)
 {
     const QByteArrayView b(units.data(), qsizetype(units.size()));
-    return code == Code::Utf8 ? QString::fromUtf8(b) : decodeCp932(b);
+    if (code != Code::Utf8)
+        return decodeCp932(b);
+    // A U+FEFF that a value begins with is the value's own: the file's mark lies before it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    return utf8.decode(b);
 }
 
 QString decodeUnits(Units<char16_t> units, Code)

@@ -198,6 +198,26 @@ private slots:
         QCOMPARE(GetIni(section, key, 10, path), readBack);
     }
 
+    // A value may begin with U+FEFF: in a Unicode file that is the value's own character,
+    // not a byte-order mark, and it is written and read back as it is.
+    void valueBeginningWithFeff_data()
+    {
+        QTest::addColumn<int>("form");
+        for (int form : {Utf8, Utf16, Utf16BigEndian})
+            QTest::addRow("%s", FormNames[size_t(form)] + 1) << form;
+    }
+    void valueBeginningWithFeff()
+    {
+        QFETCH(int, form);
+        const QString value = QStringLiteral("\uFEFF太郎");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        writeAll(path, inForm(QStringLiteral("[初級]\r\n"), form));
+        PutIni(Beginner, Name, value, path);
+        QCOMPARE(readAll(path), inForm(QStringLiteral("[初級]\r\n名前=") + value + QStringLiteral("\r\n"), form));
+        QCOMPARE(GetIni(Beginner, Name, 10, path), value);
+    }
+
     // length counts characters, not bytes, and never cuts one in two.
     void readCutsToLength_data()
     {
