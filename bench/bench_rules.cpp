@@ -23,12 +23,12 @@ struct SixFalling {
         InitForm(s, host);
         host.rng.die(1, 0);
         LevelChosen(s, host, 2);
-        s.CurDice = 75;
+        s.Game.CurDice = 75;
         for (int i = 70; i < 76; ++i) {
-            s.Dice[i] = DiceRec{i % 6 + 1, True, MotionFall, 0, i - 70};
+            s.Game.Dice[i] = DiceRec{i % 6 + 1, True, MotionFall, 0, i - 70};
             ShowDice(s, int16_t(i));
         }
-        s.Dice[0].Active = False;
+        s.Game.Dice[0].Active = False;
         if (rungs) // a ladder the dice keep turning on
             for (int row = 4; row < 60; row += 4)
                 BoardMouseDown(s, host, 1, 0, float(40 * (1 + row % 5) + 1), float(5 * row + 1));
@@ -37,8 +37,8 @@ struct SixFalling {
     void rewind()
     {
         for (int i = 70; i < 76; ++i)
-            if (s.Dice[i].Steps >= 50)
-                s.Dice[i].Steps = 0;
+            if (s.Game.Dice[i].Steps >= 50)
+                s.Game.Dice[i].Steps = 0;
     }
 };
 
@@ -60,12 +60,12 @@ void landThreeLevelMerge(benchmark::State &state)
     NullHost host;
     InitForm(s, host);
     for (auto _ : state) {
-        s.Bins[2] = {0, 1, 2, 3};
+        s.Game.Bins[2] = {0, 1, 2, 3};
         s.Screen.kDise[0].Visible = true;
         LandDice(s, host, 2, 1, 0);
-        benchmark::DoNotOptimize(s.Score);
-        if (s.LandedCount > 10000) { // the counters' captions stay short
-            s.LandedCount = 0;
+        benchmark::DoNotOptimize(s.Game.Score);
+        if (s.Game.LandedCount > 10000) { // the counters' captions stay short
+            s.Game.LandedCount = 0;
             s.Screen.lbldeld.fill(QStringLiteral("0"));
         }
     }
@@ -79,10 +79,10 @@ void landOnStack(benchmark::State &state)
     NullHost host;
     InitForm(s, host);
     for (auto _ : state) {
-        s.Bins[2] = {0, 3, 4, 0};
+        s.Game.Bins[2] = {0, 3, 4, 0};
         LandDice(s, host, 2, 5, 0);
-        benchmark::DoNotOptimize(s.Bins);
-        s.LandedCount = 0;
+        benchmark::DoNotOptimize(s.Game.Bins);
+        s.Game.LandedCount = 0;
     }
 }
 BENCHMARK(landOnStack);

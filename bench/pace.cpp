@@ -80,7 +80,7 @@ private:
     {
         start_ = now();
         for (int i = 0; i < DiceRecords; ++i)
-            active_[i] = s_.Dice[i].Active != 0;
+            active_[i] = s_.Game.Dice[i].Active != 0;
         if (lastStart_ > 0 && lastClean_ && interval_ == w_.timerInterval())
             periods_.emplace_back(interval_, start_ - lastStart_);
         lastStart_ = start_;
@@ -93,7 +93,7 @@ private:
         const bool clean = end - start_ < LongTick;
         lastClean_ = clean;
         for (int i = 0; i < DiceRecords; ++i) {
-            const bool active = s_.Dice[i].Active != 0;
+            const bool active = s_.Game.Dice[i].Active != 0;
             Fall &f = falls_[i];
             if (active_[i]) {
                 f.ticks += 1;
@@ -123,7 +123,7 @@ private:
         if (auto *menu = qobject_cast<frmMenu *>(modal)) {
             const double t = now();
             menu->cmdMod(0)->click();
-            if (s_.Dice[0].Active)
+            if (s_.Game.Dice[0].Active)
                 falls_[0] = Fall{t, w_.timerInterval(), true, 0};
             restartQueued_ = false;
             landings_ = 0;

@@ -37,7 +37,7 @@ void raiseCounter(GameState &s, int level, int m)
 void showPopUps(GameState &s, int lane)
 {
     for (PopUp &label : s.Screen.lblScr) {
-        label.Left = lane * s.LaneWidth;
+        label.Left = lane * LaneWidth;
         label.Visible = true;
     }
 }
@@ -46,7 +46,7 @@ void popUp(GameState &s, GameHost &host, int n, int points)
 {
     s.Screen.lblScr[n].Caption = QLatin1Char('+') + Num(points);
     host.doEvents();
-    s.Score += points;
+    s.Game.Score += points;
 }
 
 void closePopUps(GameState &s, GameHost &host)
@@ -70,7 +70,7 @@ void squash(GameState &s, GameHost &host, int lane, int picture, int f)
 // bin ends the game. False when the top shows f: the die merges instead.
 bool stackDie(GameState &s, GameHost &host, int lane, int f)
 {
-    const auto &bin = s.Bins[lane];
+    const auto &bin = s.Game.Bins[lane];
     const int r1 = bin[1];
     if (r1 == 0) {
         SetBin(s, host, lane, 1, f);
@@ -96,7 +96,7 @@ bool stackDie(GameState &s, GameHost &host, int lane, int f)
 // [f, r2, r3] becomes [f + 1, r2, r3]; two sixes vanish: [r2, r3, 0].
 bool mergeLevel1(GameState &s, GameHost &host, int lane, int f)
 {
-    const auto &bin = s.Bins[lane];
+    const auto &bin = s.Game.Bins[lane];
     if (f == 6) {
         host.sleep(1000);
         SetBin(s, host, lane, 1, bin[2]);
@@ -115,7 +115,7 @@ bool mergeLevel1(GameState &s, GameHost &host, int lane, int f)
 // [f + 1, f + 1, r3] becomes [f + 2, r3, 0]; two sixes vanish: [r3, 0, 0].
 bool mergeLevel2(GameState &s, GameHost &host, int lane, int f)
 {
-    const auto &bin = s.Bins[lane];
+    const auto &bin = s.Game.Bins[lane];
     if (bin[2] == 6) {
         host.sleep(600);
         SetBin(s, host, lane, 1, bin[1] + 1); // one past a six: empty
@@ -137,7 +137,7 @@ bool mergeLevel2(GameState &s, GameHost &host, int lane, int f)
 // fourth level.
 bool mergeLevel3(GameState &s, GameHost &host, int lane, int)
 {
-    const auto &bin = s.Bins[lane];
+    const auto &bin = s.Game.Bins[lane];
     host.refresh(Surface::Board);
     host.sleep(600);
     SetBin(s, host, lane, 1, bin[2] == 6 ? 0 : bin[2] + 1);
@@ -156,7 +156,7 @@ void SetBin(GameState &s, GameHost &host, int lane, int row, int value)
 {
     if (value == 7)
         value = 0;
-    s.Bins[lane][row] = value;
+    s.Game.Bins[lane][row] = value;
     Blit(s.Screen.picAMD, binX(lane), 25 * row + 295, s.Screen.picDice_Kage, DieSize * value, 0, DieSize, DieSize);
     host.refresh(Surface::Board);
 }
@@ -177,7 +177,7 @@ void DrawSquash(GameState &s, int lane, int picture, int f)
 
 void LandDice(GameState &s, GameHost &host, int lane, int f, int i)
 {
-    s.LandedCount += 1;
+    s.Game.LandedCount += 1;
     s.Screen.kDise[i].Visible = false;
     s.Screen.kDise[i].Enabled = false;
     host.refresh(Surface::Sprites);

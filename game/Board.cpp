@@ -33,39 +33,39 @@ void InitForm(GameState &s, GameHost &host)
 {
     Q_UNUSED(host);
     ScreenState &screen = s.Screen;
-    for (int i = 1; i <= s.CurDice; ++i) {
+    for (int i = 1; i <= s.Game.CurDice; ++i) {
         screen.kDise[i] = Sprite{};
-        s.Dice[i].Active = False;
+        s.Game.Dice[i].Active = False;
     }
     // Sprite 0 stays loaded, but a die of the last game must not lie frozen
     // over the fresh board; the next game's start shows it again.
     screen.kDise[0].Visible = false;
     screen.picAMD.fill(Qt::white);
 
-    const int c = Int(double(BoardWidth - s.LaneWidth) / s.LaneWidth);
-    FillBox(screen.picAMD, s.LaneWidth, FieldTop, c * s.LaneWidth, FieldBottom, FieldColour);
+    const int c = Int(double(BoardWidth - LaneWidth) / LaneWidth);
+    FillBox(screen.picAMD, LaneWidth, FieldTop, c * LaneWidth, FieldBottom, FieldColour);
     for (int k = 1; k <= 6; ++k)
-        FillBox(screen.picAMD, k * s.LaneWidth - 2, FieldTop, k * s.LaneWidth + 2, FieldBottom, PostColour);
+        FillBox(screen.picAMD, k * LaneWidth - 2, FieldTop, k * LaneWidth + 2, FieldBottom, PostColour);
 
-    s.RowCount = Int(double(GridFoot) / s.StepSize);
-    s.RungGrid.reset(s.RowCount);
-    for (auto &lane : s.Bins)
+    s.Game.RowCount = Int(double(GridFoot) / StepSize);
+    s.Game.RungGrid.reset(s.Game.RowCount);
+    for (auto &lane : s.Game.Bins)
         lane.fill(0);
     screen.lbldeld.fill(QStringLiteral("0"));
-    s.CurDice = 0;
-    s.LandedCount = 0;
+    s.Game.CurDice = 0;
+    s.Game.LandedCount = 0;
     screen.lblDices = QStringLiteral("1");
     screen.lblDiceMax = QStringLiteral("0");
-    s.Score = 0;
+    s.Game.Score = 0;
 }
 
 int RungAt(const GameState &s, double x, double y)
 {
-    const int g = CInt(x / s.LaneWidth), r = CInt(y / s.StepSize);
-    if (s.RungGrid(g, r) == 1)
+    const int g = CInt(x / LaneWidth), r = CInt(y / StepSize);
+    if (s.Game.RungGrid(g, r) == 1)
         return 1;
-    const bool beside = s.RungGrid(g - 1, r) != 0 || s.RungGrid(g, r - 1) != 0
-                        || s.RungGrid(g + 1, r) != 0 || s.RungGrid(g, r + 1) != 0;
+    const bool beside = s.Game.RungGrid(g - 1, r) != 0 || s.Game.RungGrid(g, r - 1) != 0
+                        || s.Game.RungGrid(g + 1, r) != 0 || s.Game.RungGrid(g, r + 1) != 0;
     return beside ? 2 : 0;
 }
 
@@ -73,20 +73,20 @@ void BoardMouseDown(GameState &s, GameHost &host, int button, int shift, float X
 {
     Q_UNUSED(button);
     Q_UNUSED(shift);
-    const int sx = Int(double(X) / s.LaneWidth) * s.LaneWidth;
-    const int sy = Int(double(Y) / s.StepSize) * s.StepSize;
-    if (!(s.LaneWidth < X && X < 6 * s.LaneWidth && FieldTop < Y && Y < PressFoot))
+    const int sx = Int(double(X) / LaneWidth) * LaneWidth;
+    const int sy = Int(double(Y) / StepSize) * StepSize;
+    if (!(LaneWidth < X && X < 6 * LaneWidth && FieldTop < Y && Y < PressFoot))
         return;
-    const int g = sx / s.LaneWidth, r = sy / s.StepSize;
+    const int g = sx / LaneWidth, r = sy / StepSize;
     switch (RungAt(s, sx, sy)) {
     case 0:
-        FillBox(s.Screen.picAMD, sx, sy, sx + s.LaneWidth, sy + s.StepSize, PostColour);
-        s.RungGrid(g, r) = 1;
+        FillBox(s.Screen.picAMD, sx, sy, sx + LaneWidth, sy + StepSize, PostColour);
+        s.Game.RungGrid(g, r) = 1;
         break;
     case 1:
         // The three columns left at each end lie inside the posts.
-        FillBox(s.Screen.picAMD, sx + 3, sy, sx + s.LaneWidth - 3, sy + s.StepSize, FieldColour);
-        s.RungGrid(g, r) = 0;
+        FillBox(s.Screen.picAMD, sx + 3, sy, sx + LaneWidth - 3, sy + StepSize, FieldColour);
+        s.Game.RungGrid(g, r) = 0;
         break;
     default:
         break;

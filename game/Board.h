@@ -12,17 +12,6 @@
 inline constexpr QRgb FieldColour = qRgb(160, 255, 160);
 inline constexpr QRgb PostColour = qRgb(200, 160, 80);
 
-// The field and its posts run from y 30 to y 320; a new die shows its top at
-// 30 and lands when its top reaches 320, level with the top bin cell.
-inline constexpr int FieldTop = 30;
-inline constexpr int FieldBottom = 320;
-// The grid goes down to the row holding y 317, the last whole row above the
-// field's foot: RowCount = Int(317 / StepSize) = 63.
-inline constexpr int GridFoot = 317;
-// A press must lie above y 315, the top of row 63, where no die looks for a
-// rung: the player can lay them in rows 6..62 only.
-inline constexpr int PressFoot = 315;
-
 // Int(v): the greatest whole number not above v.
 inline int32_t Int(double v) { return int32_t(std::floor(v)); }
 // A float turned into a whole number: nearest, halves to the even neighbour.

@@ -1,11 +1,12 @@
 // The one game state of a run: made by the program, handed by reference to
 // the rules and windows. Names and integer widths follow the data model the
 // whole game is written against (16-bit flags hold -1 for true, 0 for false).
-// Grouped by who reads it: the rules' own data at the top, what the window
-// paints in Screen, the best scores in HighScores, the tick's guard in Run.
+// Split by how long each part lives: the fixed numbers in Rules.h, one game
+// in Game, what outlives a game in Run, what the window paints in Screen.
 #pragma once
 
 #include "HighScores.h"
+#include "Rules.h"
 
 #include <QImage>
 #include <QString>
@@ -54,24 +55,14 @@ struct PopUp {
 // Gaps 0..6 by rows 0..RowCount; created afresh by every board reset.
 class Grid {
 public:
-    void reset(int rows) { cells_.assign(7 * (rows + 1), 0); }
+    void reset(int rows) { cells_.assign(size_t(GapCount) * size_t(rows + 1), 0); }
     int32_t &operator()(int gap, int row) { return cells_[index(gap, row)]; }
     int32_t operator()(int gap, int row) const { return cells_[index(gap, row)]; }
 
 private:
-    size_t index(int gap, int row) const { return size_t(row) * 7 + size_t(gap); }
+    size_t index(int gap, int row) const { return size_t(row) * GapCount + size_t(gap); }
     std::vector<int32_t> cells_;
 };
-
-// Records 0..101: a game makes at most 100 dice, and a tick looks one past
-// the newest, so never beyond index 100.
-inline constexpr int DiceRecords = 102;
-inline constexpr int BoardWidth = 292;   // outer size, edge included
-inline constexpr int BoardHeight = 401;
-inline constexpr int BoardInnerWidth = 288;
-inline constexpr int BoardInnerHeight = 397;
-inline constexpr int DieSize = 25;
-inline constexpr int CounterCount = 18; // lbldeld: 3 chain levels x 6 faces
 
 // What the player sees change, as plain data: the rules draw and write it,
 // and the main window paints from it and from nothing else.
@@ -87,36 +78,37 @@ struct ScreenState {
     std::array<PopUp, 3> lblScr;
 };
 
-// A tick is running: timer events and the restart wait until it returns.
-struct RunFlags {
-    bool TickRunning = false;
-    bool RestartPending = false;
-};
-
-struct GameState {
-    // Constants, set by Main.
-    int32_t LaneWidth = 40;
-    int32_t StepSize = 5;
-    std::array<int32_t, 3> DiceQuota{30, 50, 100};
-
+// One game, from the level's start to the result window; the board reset
+// (InitForm) clears it, but for the level and the outcome, which the result
+// window reads after the end.
+struct GameData {
     std::array<DiceRec, DiceRecords> Dice{};
     int32_t RowCount = 0;
     Grid RungGrid;
-    std::array<std::array<int32_t, 4>, 6> Bins{}; // [lane][row], row 1 = top
+    std::array<std::array<int32_t, BinRows + 1>, LaneCount> Bins{}; // [lane][row], row 1 = top
 
     int16_t CurDice = 0;
     int16_t LandedCount = 0;
     int32_t Score = 0;
     int16_t Level = 0;
-
-    QString AppDir;
-    int16_t LastLane = 0;
-    Flag MenuShown = False;
     Flag GameCleared = False;
+};
 
-    ScreenState Screen;
+// What outlives a game, for the program's whole run.
+struct RunData {
+    QString AppDir;
+    int16_t LastLane = 0; // a new game's first die avoids the last game's lane too
+    Flag MenuShown = False;
     HighScoreTable HighScores; // HiScore, HiName, HiDate by level
-    RunFlags Run;
+    // A tick is running: timer events and the restart wait until it returns.
+    bool TickRunning = false;
+    bool RestartPending = false;
+};
+
+struct GameState {
+    GameData Game;
+    RunData Run;
+    ScreenState Screen;
 };
 
 // The plain decimal form of a number that fills every label.

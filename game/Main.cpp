@@ -13,16 +13,13 @@ bool Main(GameState &s, StartupHost &host)
 {
     if (host.anotherCopyRunning())
         return false;
-    s.AppDir = QDir::fromNativeSeparators(host.programFolder());
-    if (!s.AppDir.endsWith(QLatin1Char('/')))
-        s.AppDir += QLatin1Char('/');
-    s.LaneWidth = 40;
-    s.StepSize = 5;
-    s.MenuShown = False;
-    s.DiceQuota = {30, 50, 100};
+    s.Run.AppDir = QDir::fromNativeSeparators(host.programFolder());
+    if (!s.Run.AppDir.endsWith(QLatin1Char('/')))
+        s.Run.AppDir += QLatin1Char('/');
+    s.Run.MenuShown = False;
     const ProfileFiles files = RecordFiles(s);
     basKBN_API::removeStaleTemporaries(files.write);
-    LoadHighScores(s.HighScores, files.read);
+    LoadHighScores(s.Run.HighScores, files.read);
     // The level menu is made afresh at each opening, so nothing loads here.
     host.showMainWindow();
     return true;
@@ -31,8 +28,8 @@ bool Main(GameState &s, StartupHost &host)
 ProfileFiles RecordFiles(const GameState &s)
 {
     const QString name = QStringLiteral("hakoron.ini");
-    const QString beside = s.AppDir + name;
-    if (!QFileInfo::exists(s.AppDir + QLatin1String(SystemInstallMark)))
+    const QString beside = s.Run.AppDir + name;
+    if (!QFileInfo::exists(s.Run.AppDir + QLatin1String(SystemInstallMark)))
         return {beside, beside};
     // Not AppDataLocation: that would put the organisation's name in the path.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

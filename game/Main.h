@@ -1,5 +1,5 @@
-// The program's entry: one running copy, its folder, the constants, the
-// high scores, then the windows.
+// The program's entry: one running copy, its folder, the high scores, then
+// the windows.
 #pragma once
 
 #include "GameState.h"

@@ -9,7 +9,7 @@ namespace {
 
 float laneLeft(const GameState &s, int lane)
 {
-    return float((lane + 1) * s.LaneWidth - s.Screen.kDise[0].Picture.width() / 2.0);
+    return float((lane + 1) * LaneWidth - s.Screen.kDise[0].Picture.width() / 2.0);
 }
 
 void copyFrame(QImage &picture, const QImage &sheet, int face)
@@ -21,17 +21,17 @@ int roll(GameHost &host) { return Int(6 * host.random().next()); }
 
 void createNextDie(GameState &s, GameHost &host)
 {
-    s.CurDice += 1;
-    NewDice(s, host, s.CurDice);
-    ShowDice(s, s.CurDice);
-    s.Screen.lblDices = Num(s.CurDice + 1);
-    s.Screen.lblDiceMax = Num(s.DiceQuota[s.Level] - s.CurDice);
+    s.Game.CurDice += 1;
+    NewDice(s, host, s.Game.CurDice);
+    ShowDice(s, s.Game.CurDice);
+    s.Screen.lblDices = Num(s.Game.CurDice + 1);
+    s.Screen.lblDiceMax = Num(DiceQuota[s.Game.Level] - s.Game.CurDice);
     host.refresh(Surface::Panel);
 }
 
 void showScore(GameState &s, GameHost &host)
 {
-    s.Screen.lblScore = Num(s.Score);
+    s.Screen.lblScore = Num(s.Game.Score);
     host.refresh(Surface::Panel);
 }
 
@@ -40,27 +40,27 @@ void showScore(GameState &s, GameHost &host)
 // die's a row higher, level with the rung it walks along.
 void moveDie(GameState &s, int i)
 {
-    DiceRec &d = s.Dice[i];
+    DiceRec &d = s.Game.Dice[i];
     Sprite &sp = s.Screen.kDise[i];
     int dx = 0, base = 0;
     if (d.Motion == MotionFall) {
         d.Steps += 1;
-        base = s.StepSize;
+        base = StepSize;
     } else {
-        dx = d.Motion == MotionLeft ? -s.StepSize : s.StepSize;
+        dx = d.Motion == MotionLeft ? -StepSize : StepSize;
     }
     sp.Left = sp.Left + float(dx);
-    sp.Top = float(base + d.Steps * s.StepSize);
+    sp.Top = float(base + d.Steps * StepSize);
 }
 
 // A rung two rows below a falling die turns it, the right side first.
 void steer(const GameState &s, DiceRec &d)
 {
-    if (d.Steps + 2 >= s.RowCount)
+    if (d.Steps + 2 >= s.Game.RowCount)
         return;
-    if (s.RungGrid(d.Lane + 1, d.Steps + 2) == 1)
+    if (s.Game.RungGrid(d.Lane + 1, d.Steps + 2) == 1)
         d.Motion = MotionRight;
-    else if (s.RungGrid(d.Lane, d.Steps + 2) == 1)
+    else if (s.Game.RungGrid(d.Lane, d.Steps + 2) == 1)
         d.Motion = MotionLeft;
 }
 
@@ -68,12 +68,12 @@ void steer(const GameState &s, DiceRec &d)
 // False when the landing lost the game (the bin logic stopped the timer).
 bool land(GameState &s, GameHost &host, int i)
 {
-    DiceRec &d = s.Dice[i];
+    DiceRec &d = s.Game.Dice[i];
     LandDice(s, host, d.Lane, d.Face, i);
     d.Active = False;
     if (!host.timerEnabled())
         return false;
-    if (s.CurDice < s.DiceQuota[s.Level] - 1)
+    if (s.Game.CurDice < DiceQuota[s.Game.Level] - 1)
         createNextDie(s, host);
     return true;
 }
@@ -81,7 +81,7 @@ bool land(GameState &s, GameHost &host, int i)
 // A walking die that has reached the next post stands on it and falls on.
 void arrive(GameState &s, int i)
 {
-    DiceRec &d = s.Dice[i];
+    DiceRec &d = s.Game.Dice[i];
     Sprite &sp = s.Screen.kDise[i];
     const bool left = d.Motion == MotionLeft;
     const float ahead = laneLeft(s, left ? d.Lane - 1 : d.Lane + 1);
@@ -96,14 +96,14 @@ void arrive(GameState &s, int i)
 // False when a landing lost the game.
 bool steerOrLand(GameState &s, GameHost &host, int i)
 {
-    DiceRec &d = s.Dice[i];
+    DiceRec &d = s.Game.Dice[i];
     if (d.Motion != MotionFall) {
         arrive(s, i);
         return true;
     }
     steer(s, d);
     // A die lands when its top reaches the field's foot: Steps 63.
-    if (d.Steps < Int(double(FieldBottom) / s.StepSize) - 1)
+    if (d.Steps < Int(double(FieldBottom) / StepSize) - 1)
         return true;
     return land(s, host, i);
 }
@@ -112,12 +112,12 @@ bool steerOrLand(GameState &s, GameHost &host, int i)
 // pace first quickens to 100 - 3 x Level less half the count.
 void extraDice(GameState &s, GameHost &host)
 {
-    const int16_t base = int16_t(100 - 3 * s.Level);
-    switch (s.CurDice) {
+    const int16_t base = int16_t(100 - 3 * s.Game.Level);
+    switch (s.Game.CurDice) {
     case 10:
     case 20:
     case 70:
-        host.setTimerInterval(CInt(base - s.CurDice / 2.0));
+        host.setTimerInterval(CInt(base - s.Game.CurDice / 2.0));
         createNextDie(s, host);
         break;
     case 30:
@@ -135,19 +135,19 @@ void StartGame(GameState &s, GameHost &host)
 {
     NewDice(s, host, 0);
     Sprite &first = s.Screen.kDise[0];
-    copyFrame(first.Picture, s.Screen.picDices, s.Dice[0].Face);
+    copyFrame(first.Picture, s.Screen.picDices, s.Game.Dice[0].Face);
     first.Top = FieldTop;
-    first.Left = laneLeft(s, s.Dice[0].Lane);
+    first.Left = laneLeft(s, s.Game.Dice[0].Lane);
     first.Visible = true;
     first.Enabled = true;
     host.refresh(Surface::Sprites);
     host.setTimerEnabled(true);
     for (int lane = 0; lane < 6; ++lane)
         SetBin(s, host, lane, 1, lane + 1);
-    s.Screen.lblDiceMax = Num(s.DiceQuota[s.Level]);
+    s.Screen.lblDiceMax = Num(DiceQuota[s.Game.Level]);
     host.refresh(Surface::MainWindow);
     host.closeLevelMenu();
-    s.CurDice = 0;
+    s.Game.CurDice = 0;
 }
 
 void NewDice(GameState &s, GameHost &host, int16_t index)
@@ -157,17 +157,17 @@ void NewDice(GameState &s, GameHost &host, int16_t index)
     const int f = roll(host) + 1;
     rng.reseed(host.clock().ticks());
     int l = roll(host);
-    while (l == s.LastLane) {
+    while (l == s.Run.LastLane) {
         l = roll(host);
         host.doEvents();
     }
-    DiceRec &d = s.Dice[index];
+    DiceRec &d = s.Game.Dice[index];
     d.Face = f;
     d.Active = True;
     d.Motion = MotionFall;
     d.Steps = 0;
     d.Lane = l;
-    s.LastLane = int16_t(l);
+    s.Run.LastLane = int16_t(l);
 }
 
 void ShowDice(GameState &s, int16_t index)
@@ -177,18 +177,18 @@ void ShowDice(GameState &s, int16_t index)
     sp.Visible = false;
     sp.Enabled = true;
     sp.Picture = QImage(s.Screen.kDise[0].Picture.size(), QImage::Format_RGB32);
-    copyFrame(sp.Picture, s.Screen.picDices, s.Dice[index].Face);
+    copyFrame(sp.Picture, s.Screen.picDices, s.Game.Dice[index].Face);
     sp.Top = FieldTop;
-    sp.Left = laneLeft(s, s.Dice[index].Lane);
+    sp.Left = laneLeft(s, s.Game.Dice[index].Lane);
     sp.Visible = true;
 }
 
 void Tick(GameState &s, GameHost &host)
 {
     // Fixed for the pass: a die made during it moves in it only within this.
-    const int bound = s.CurDice + 1;
+    const int bound = s.Game.CurDice + 1;
     for (int i = 0; i <= bound; ++i) {
-        if (!s.Dice[i].Active)
+        if (!s.Game.Dice[i].Active)
             continue;
         moveDie(s, i);
         if (!steerOrLand(s, host, i)) {
@@ -199,15 +199,15 @@ void Tick(GameState &s, GameHost &host)
     host.refresh(Surface::Sprites);
     showScore(s, host);
     extraDice(s, host);
-    if (s.LandedCount == s.DiceQuota[s.Level])
+    if (s.Game.LandedCount == DiceQuota[s.Game.Level])
         EndGame(s, host, 0);
 }
 
 void EndGame(GameState &s, GameHost &host, int16_t gameOver)
 {
     host.setTimerEnabled(false);
-    s.GameCleared = gameOver == 0 ? True : False;
-    const bool cleared = s.GameCleared;
+    s.Game.GameCleared = gameOver == 0 ? True : False;
+    const bool cleared = s.Game.GameCleared;
     host.showResult(cleared ? QStringLiteral("ゲームクリア！") : QStringLiteral("ゲームオーバー"), cleared);
 }
 
@@ -239,7 +239,7 @@ void RestartCommand(GameState &s, GameHost &host)
 
 void LevelChosen(GameState &s, GameHost &host, int16_t level)
 {
-    s.Level = level;
+    s.Game.Level = level;
     StartGame(s, host);
 }
 

@@ -333,7 +333,7 @@ void frmAmd::endProgram()
     QCoreApplication::exit(0);
 }
 
-void frmAmd::his_Click() { ShowHighScoreList(this, s_.HighScores); }
+void frmAmd::his_Click() { ShowHighScoreList(this, s_.Run.HighScores); }
 
 void frmAmd::mThis_Click()
 {
@@ -352,11 +352,11 @@ void frmAmd::activated()
 {
     // Once per run, on the first activation; one that comes while that menu
     // is still open opens no second one.
-    if (s_.MenuShown || firstMenuOpen_ || ending_)
+    if (s_.Run.MenuShown || firstMenuOpen_ || ending_)
         return;
     firstMenuOpen_ = true;
     openLevelMenu();
-    s_.MenuShown = True;
+    s_.Run.MenuShown = True;
 }
 
 void frmAmd::closeEvent(QCloseEvent *e)

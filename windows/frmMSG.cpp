@@ -120,15 +120,15 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
 
     // Load.
     tallyStep_ = 0;
-    lblScore_[0]->setText(Num(s_.Score));
-    if (s_.GameCleared != True)
+    lblScore_[0]->setText(Num(s_.Game.Score));
+    if (s_.Game.GameCleared != True)
         return;
     lblScore_[1]->setText(Num(clearBonus()));
     tmrScore_.start();
     pipsLeft_ = 0;
     for (int lane = 0; lane <= 5; ++lane)
         for (int row = 1; row <= 3; ++row)
-            pipsLeft_ += s_.Bins[lane][row];
+            pipsLeft_ += s_.Game.Bins[lane][row];
     lblScore_[2]->setText(Num(pipsLeft_));
     lblScore_[3]->setText(QStringLiteral("0"));
 }
@@ -137,7 +137,7 @@ void frmMSG::setHeadline(const QString &text) { lblMSG_->setText(text); }
 
 void frmMSG::setTallyShown(bool shown) { picScore_->setVisible(shown); }
 
-int32_t frmMSG::clearBonus() const { return (s_.Level + 1) * 1000; }
+int32_t frmMSG::clearBonus() const { return (s_.Game.Level + 1) * 1000; }
 
 void frmMSG::tmrScore_Timer()
 {
@@ -147,7 +147,7 @@ void frmMSG::tmrScore_Timer()
     double total = lblScore_[3]->text().toDouble();
     switch (tallyStep_) {
     case 0:
-        total += s_.Score;
+        total += s_.Game.Score;
         break;
     case 1:
         total += clearBonus();
@@ -167,7 +167,7 @@ void frmMSG::cmdEND_Click()
     // The tally goes on behind the name box.
     const basAmida::ProfileFiles files = basAmida::RecordFiles(s_);
     RecordHighScore(
-        s_.HighScores, s_.Level, s_.Score, files.write,
+        s_.Run.HighScores, s_.Game.Level, s_.Game.Score, files.write,
         [this](const QString &prompt, const QString &title, const QString &offered) {
             return AskNameBox(this, prompt, title, offered);
         },

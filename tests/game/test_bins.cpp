@@ -24,7 +24,7 @@ class TestBins : public QObject {
                 SetBin(s, host, lane, row, stack[row - 1]);
             host.log.clear();
         }
-        Stack stack(int lane) const { return {s.Bins[lane][1], s.Bins[lane][2], s.Bins[lane][3]}; }
+        Stack stack(int lane) const { return {s.Game.Bins[lane][1], s.Game.Bins[lane][2], s.Game.Bins[lane][3]}; }
         QList<int> raisedCounters() const
         {
             QList<int> raised;
@@ -103,21 +103,21 @@ private slots:
         Fixture f;
         const int lane = 3;
         f.fill(lane, before);
-        f.s.Score = 1000;
-        f.s.LandedCount = 7;
+        f.s.Game.Score = 1000;
+        f.s.Game.LandedCount = 7;
         f.s.Screen.kDise[2].Loaded = f.s.Screen.kDise[2].Visible = true;
         Stacks paused;
         f.host.onSleep = [&] { paused << f.stack(lane); };
         LandDice(f.s, f.host, lane, face, 2);
 
         QCOMPARE(f.stack(lane), after);
-        QCOMPARE(f.s.Score, 1000 + points);
+        QCOMPARE(f.s.Game.Score, 1000 + points);
         QCOMPARE(f.raisedCounters(), counters);
         for (int i : counters)
             QCOMPARE(f.s.Screen.lbldeld[i], QStringLiteral("1"));
         QCOMPARE(f.host.only({"sound", "sleep"}), effects);
         QCOMPARE(paused, inPauses);
-        QCOMPARE(f.s.LandedCount, 8);
+        QCOMPARE(f.s.Game.LandedCount, 8);
         QVERIFY(!f.s.Screen.kDise[2].Visible);
         QVERIFY(!f.s.Screen.kDise[2].Enabled);
         QCOMPARE(f.host.headlines, gameOver ? QStringList{"ゲームオーバー"} : QStringList{});
@@ -171,10 +171,10 @@ private slots:
         QList<int> scores;
         QStringList captions;
         f.host.onYield = [&] {
-            scores << f.s.Score;
+            scores << f.s.Game.Score;
             captions << f.s.Screen.lblScr[scores.size() - 1].Caption;
         };
-        const int before = f.s.Score;
+        const int before = f.s.Game.Score;
         LandDice(f.s, f.host, 4, 2, 0);
         QCOMPARE(scores, (QList<int>{before, before + 2}));
         QCOMPARE(captions, (QStringList{"+2", "+30"}));
@@ -196,14 +196,14 @@ private slots:
     {
         Fixture f;
         SetBin(f.s, f.host, 5, 3, 4);
-        QCOMPARE(f.s.Bins[5][3], 4);
+        QCOMPARE(f.s.Game.Bins[5][3], 4);
         QCOMPARE(f.host.log, QStringList{"refresh board"});
         const QImage cell = f.s.Screen.picAMD.copy(226, 370, 25, 25);
         QCOMPARE(cell, f.s.Screen.picDice_Kage.copy(100, 0, 25, 25));
         QCOMPARE(f.s.Screen.picAMD.pixel(225, 380), qRgb(255, 255, 255));
         QCOMPARE(f.s.Screen.picAMD.pixel(251, 380), qRgb(255, 255, 255));
         SetBin(f.s, f.host, 5, 3, 7); // one past a six empties the cell
-        QCOMPARE(f.s.Bins[5][3], 0);
+        QCOMPARE(f.s.Game.Bins[5][3], 0);
         QCOMPARE(f.s.Screen.picAMD.copy(226, 370, 25, 25), f.s.Screen.picDice_Kage.copy(0, 0, 25, 25));
     }
 

@@ -19,8 +19,8 @@ class TestBoard : public QObject {
         {
             int n = 0;
             for (int g = 0; g <= 6; ++g)
-                for (int r = 0; r <= s.RowCount; ++r)
-                    n += s.RungGrid(g, r);
+                for (int r = 0; r <= s.Game.RowCount; ++r)
+                    n += s.Game.RungGrid(g, r);
             return n;
         }
     };
@@ -63,33 +63,33 @@ private slots:
     void resetClearsTheLastGame()
     {
         Fixture f;
-        f.s.CurDice = 3;
+        f.s.Game.CurDice = 3;
         for (int i = 0; i <= 3; ++i) {
             f.s.Screen.kDise[i].Loaded = f.s.Screen.kDise[i].Visible = true;
-            f.s.Dice[i].Active = True;
+            f.s.Game.Dice[i].Active = True;
         }
-        f.s.Bins[2][1] = 4;
-        f.s.Score = 77;
-        f.s.LandedCount = 5;
+        f.s.Game.Bins[2][1] = 4;
+        f.s.Game.Score = 77;
+        f.s.Game.LandedCount = 5;
         f.s.Screen.lbldeld[7] = QStringLiteral("3");
         f.press(61, 61);
         const qsizetype effects = f.host.log.size();
         InitForm(f.s, f.host);
         QCOMPARE(f.host.log.size(), effects); // it shows at the next repaint
 
-        QCOMPARE(f.s.RowCount, 63);
+        QCOMPARE(f.s.Game.RowCount, 63);
         QCOMPARE(f.rungs(), 0);
         QVERIFY(f.s.Screen.kDise[0].Loaded); // the permanent sprite stays, hidden
         QVERIFY(!f.s.Screen.kDise[0].Visible);
-        QCOMPARE(f.s.Dice[0].Active, True);
+        QCOMPARE(f.s.Game.Dice[0].Active, True);
         for (int i = 1; i <= 3; ++i) {
             QVERIFY(!f.s.Screen.kDise[i].Loaded);
-            QCOMPARE(f.s.Dice[i].Active, False);
+            QCOMPARE(f.s.Game.Dice[i].Active, False);
         }
-        QCOMPARE(f.s.Bins[2][1], 0);
-        QCOMPARE(f.s.Score, 0);
-        QCOMPARE(f.s.LandedCount, 0);
-        QCOMPARE(f.s.CurDice, 0);
+        QCOMPARE(f.s.Game.Bins[2][1], 0);
+        QCOMPARE(f.s.Game.Score, 0);
+        QCOMPARE(f.s.Game.LandedCount, 0);
+        QCOMPARE(f.s.Game.CurDice, 0);
         QCOMPARE(f.s.Screen.lbldeld[7], QStringLiteral("0"));
         QCOMPARE(f.s.Screen.lblDices, QStringLiteral("1"));
         QCOMPARE(f.s.Screen.lblDiceMax, QStringLiteral("0"));
@@ -130,7 +130,7 @@ private slots:
             return;
         }
         QCOMPARE(f.rungs(), 1);
-        QCOMPARE(f.s.RungGrid(gap, row), 1);
+        QCOMPARE(f.s.Game.RungGrid(gap, row), 1);
         QCOMPARE(f.host.log, QStringList{QStringLiteral("refresh board")});
         // The box covers both corners: 40g..40g+40 by 5r..5r+5.
         QCOMPARE(f.s.Screen.picAMD.pixel(40 * gap + 20, 5 * row), PostColour);
@@ -163,7 +163,7 @@ private slots:
         QFETCH(int, rungsAfter);
         Fixture f;
         f.press(81, 101);
-        QCOMPARE(f.s.RungGrid(2, 20), 1);
+        QCOMPARE(f.s.Game.RungGrid(2, 20), 1);
         QCOMPARE(RungAt(f.s, 40 * gap, 5 * row), rungAt);
         const QImage before = f.s.Screen.picAMD;
         f.host.log.clear();
@@ -182,9 +182,9 @@ private slots:
         const QImage before = f.s.Screen.picAMD;
         f.press(81, 156);
         QVERIFY(f.s.Screen.picAMD != before);
-        QCOMPARE(f.s.RungGrid(2, 31), 1);
+        QCOMPARE(f.s.Game.RungGrid(2, 31), 1);
         f.press(119, 159);
-        QCOMPARE(f.s.RungGrid(2, 31), 0);
+        QCOMPARE(f.s.Game.RungGrid(2, 31), 0);
         QCOMPARE(f.s.Screen.picAMD, before);
     }
 
@@ -203,9 +203,9 @@ private slots:
         QFETCH(int, shift);
         Fixture f;
         f.press(201, 301, button, shift);
-        QCOMPARE(f.s.RungGrid(5, 60), 1);
+        QCOMPARE(f.s.Game.RungGrid(5, 60), 1);
         f.press(201, 301, button, shift);
-        QCOMPARE(f.s.RungGrid(5, 60), 0);
+        QCOMPARE(f.s.Game.RungGrid(5, 60), 0);
     }
 };
 

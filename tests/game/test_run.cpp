@@ -12,6 +12,9 @@
 
 using namespace basAmida;
 
+// The dice of each level, as the player is told them.
+constexpr int LevelQuota[3] = {30, 50, 100};
+
 class TestRun : public QObject {
     Q_OBJECT
 
@@ -29,7 +32,7 @@ class TestRun : public QObject {
         // Die i falling in lane at the given step, its sprite where it would be.
         void place(int i, int lane, int steps, int face)
         {
-            DiceRec &d = s.Dice[i];
+            DiceRec &d = s.Game.Dice[i];
             d = DiceRec{face, True, MotionFall, steps, lane};
             ShowDice(s, int16_t(i));
             s.Screen.kDise[i].Top = float(5 * (steps + 1));
@@ -40,11 +43,11 @@ private slots:
     void aDieFallsAndLands()
     {
         Fixture f(5, 2);
-        const DiceRec &d = f.s.Dice[0];
+        const DiceRec &d = f.s.Game.Dice[0];
         const Sprite &sp = f.s.Screen.kDise[0];
         QCOMPARE(d.Face, 5);
         QCOMPARE(d.Lane, 2);
-        QCOMPARE(f.s.LastLane, 2);
+        QCOMPARE(f.s.Run.LastLane, 2);
         QCOMPARE(sp.Top, 30.f);
         QCOMPARE(sp.Left, 107.5f);
         QVERIFY(sp.Visible);
@@ -53,7 +56,7 @@ private slots:
         QCOMPARE(f.host.menusClosed, 1);
         QCOMPARE(f.s.Screen.lblDiceMax, QStringLiteral("30"));
         for (int lane = 0; lane < 6; ++lane)
-            QCOMPARE(f.s.Bins[lane][1], lane + 1);
+            QCOMPARE(f.s.Game.Bins[lane][1], lane + 1);
 
         f.tick();
         QCOMPARE(d.Steps, 1);
@@ -72,13 +75,13 @@ private slots:
         QCOMPARE(sp.Left, 107.5f);
         QVERIFY(!d.Active);
         QVERIFY(!sp.Visible);
-        QCOMPARE(f.s.LandedCount, 1);
-        QCOMPARE(f.s.Bins[2][1], 5);
-        QCOMPARE(f.s.Bins[2][2], 3);
+        QCOMPARE(f.s.Game.LandedCount, 1);
+        QCOMPARE(f.s.Game.Bins[2][1], 5);
+        QCOMPARE(f.s.Game.Bins[2][2], 3);
         // The next die came in the same pass and has moved already.
-        QCOMPARE(f.s.CurDice, 1);
-        QCOMPARE(f.s.Dice[1].Lane, 4);
-        QCOMPARE(f.s.Dice[1].Steps, 1);
+        QCOMPARE(f.s.Game.CurDice, 1);
+        QCOMPARE(f.s.Game.Dice[1].Lane, 4);
+        QCOMPARE(f.s.Game.Dice[1].Steps, 1);
         QCOMPARE(f.s.Screen.kDise[1].Top, 10.f);
         QCOMPARE(f.s.Screen.kDise[1].Left, 187.5f);
         QCOMPARE(f.s.Screen.lblDices, QStringLiteral("2"));
@@ -108,17 +111,17 @@ private slots:
         QFETCH(int, motion);
         Fixture f(5, 2);
         // Set in the grid directly: the board would refuse a pair and row 63.
-        f.s.RungGrid(3, row) = right;
-        f.s.RungGrid(2, row) = left;
+        f.s.Game.RungGrid(3, row) = right;
+        f.s.Game.RungGrid(2, row) = left;
         int turned = -1;
-        while (f.s.Dice[0].Active && turned < 0) {
+        while (f.s.Game.Dice[0].Active && turned < 0) {
             f.tick();
-            if (f.s.Dice[0].Motion != MotionFall)
-                turned = f.s.Dice[0].Steps;
+            if (f.s.Game.Dice[0].Motion != MotionFall)
+                turned = f.s.Game.Dice[0].Steps;
         }
         QCOMPARE(turned, turnedAt);
-        QCOMPARE(f.s.Dice[0].Motion, motion);
-        QCOMPARE(bool(f.s.Dice[0].Active), turnedAt >= 0); // or it landed straight
+        QCOMPARE(f.s.Game.Dice[0].Motion, motion);
+        QCOMPARE(bool(f.s.Game.Dice[0].Active), turnedAt >= 0); // or it landed straight
     }
 
     // Eight moves along the rung, rising 5 onto it and dropping 10 after,
@@ -134,10 +137,10 @@ private slots:
         QFETCH(bool, removeHalfway);
         Fixture f(5, 2);
         f.press(3, 20);
-        QCOMPARE(f.s.RungGrid(3, 20), 1);
+        QCOMPARE(f.s.Game.RungGrid(3, 20), 1);
         for (int n = 0; n < 18; ++n)
             f.tick();
-        QCOMPARE(f.s.Dice[0].Motion, MotionRight);
+        QCOMPARE(f.s.Game.Dice[0].Motion, MotionRight);
         QCOMPARE(f.s.Screen.kDise[0].Top, 95.f);
         QList<float> lefts;
         for (int move = 1; move <= 8; ++move) {
@@ -146,11 +149,11 @@ private slots:
             f.tick();
             lefts << f.s.Screen.kDise[0].Left;
             QCOMPARE(f.s.Screen.kDise[0].Top, 90.f);
-            QCOMPARE(f.s.Dice[0].Steps, 18);
+            QCOMPARE(f.s.Game.Dice[0].Steps, 18);
         }
         QCOMPARE(lefts, (QList<float>{112.5f, 117.5f, 122.5f, 127.5f, 132.5f, 137.5f, 142.5f, 147.5f}));
-        QCOMPARE(f.s.Dice[0].Lane, 3);
-        QCOMPARE(f.s.Dice[0].Motion, MotionFall);
+        QCOMPARE(f.s.Game.Dice[0].Lane, 3);
+        QCOMPARE(f.s.Game.Dice[0].Motion, MotionFall);
         f.tick();
         QCOMPARE(f.s.Screen.kDise[0].Top, 100.f);
         QCOMPARE(f.s.Screen.kDise[0].Left, 147.5f);
@@ -162,9 +165,9 @@ private slots:
         f.press(2, 10);
         for (int n = 0; n < 8 + 8; ++n)
             f.tick();
-        QCOMPARE(f.s.Dice[0].Lane, 1);
+        QCOMPARE(f.s.Game.Dice[0].Lane, 1);
         QCOMPARE(f.s.Screen.kDise[0].Left, 67.5f);
-        QCOMPARE(f.s.Dice[0].Motion, MotionFall);
+        QCOMPARE(f.s.Game.Dice[0].Motion, MotionFall);
     }
 
     // The extra-dice rule at the end of a tick, by level and CurDice.
@@ -197,24 +200,24 @@ private slots:
         QFETCH(int, interval);
         QFETCH(bool, extra);
         Fixture f(5, 2, int16_t(level));
-        f.s.Dice[0].Active = False;
-        f.s.CurDice = int16_t(curDice);
+        f.s.Game.Dice[0].Active = False;
+        f.s.Game.CurDice = int16_t(curDice);
         f.tick();
         QCOMPARE(f.host.interval, interval);
-        QCOMPARE(int(f.s.CurDice), curDice + (extra ? 1 : 0));
+        QCOMPARE(int(f.s.Game.CurDice), curDice + (extra ? 1 : 0));
         if (extra) {
-            QVERIFY(f.s.Dice[curDice + 1].Active);
-            QCOMPARE(f.s.Dice[curDice + 1].Steps, 0);
+            QVERIFY(f.s.Game.Dice[curDice + 1].Active);
+            QCOMPARE(f.s.Game.Dice[curDice + 1].Steps, 0);
             QCOMPARE(f.s.Screen.lblDices, QString::number(curDice + 2));
-            QCOMPARE(f.s.Screen.lblDiceMax, QString::number(f.s.DiceQuota[level] - curDice - 1));
+            QCOMPARE(f.s.Screen.lblDiceMax, QString::number(LevelQuota[level] - curDice - 1));
         }
     }
 
     void intervalCarriesIntoTheNextGame()
     {
         Fixture f(5, 2, 2);
-        f.s.Dice[0].Active = False;
-        f.s.CurDice = 70;
+        f.s.Game.Dice[0].Active = False;
+        f.s.Game.CurDice = 70;
         f.tick();
         QCOMPARE(f.host.interval, 59);
         RestartCommand(f.s, f.host);
@@ -230,63 +233,63 @@ private slots:
     void twoLandingsInOnePass()
     {
         Fixture f(5, 2);
-        f.s.Dice[0].Active = False;
-        f.s.LastLane = 3;
+        f.s.Game.Dice[0].Active = False;
+        f.s.Run.LastLane = 3;
         f.place(8, 1, 62, 6);
         f.place(9, 4, 62, 6);
-        f.s.CurDice = 9;
+        f.s.Game.CurDice = 9;
         f.host.rng.die(2, 0);
         f.host.rng.die(3, 5);
         f.tick();
-        QCOMPARE(f.s.LandedCount, 2);
-        QCOMPARE(f.s.CurDice, 11);
+        QCOMPARE(f.s.Game.LandedCount, 2);
+        QCOMPARE(f.s.Game.CurDice, 11);
         QCOMPARE(f.host.interval, 60);
-        QCOMPARE(f.s.Dice[10].Steps, 1);
+        QCOMPARE(f.s.Game.Dice[10].Steps, 1);
         QCOMPARE(f.s.Screen.kDise[10].Top, 10.f);
-        QCOMPARE(f.s.Dice[11].Steps, 0);
+        QCOMPARE(f.s.Game.Dice[11].Steps, 0);
         QCOMPARE(f.s.Screen.kDise[11].Top, 30.f);
-        QVERIFY(!f.s.Dice[12].Active);
+        QVERIFY(!f.s.Game.Dice[12].Active);
     }
 
     void theLastDieClears()
     {
         Fixture f(5, 2);
-        f.s.Dice[0].Active = False;
-        f.s.CurDice = 29;
-        f.s.LandedCount = 29;
+        f.s.Game.Dice[0].Active = False;
+        f.s.Game.CurDice = 29;
+        f.s.Game.LandedCount = 29;
         f.place(29, 0, 62, 4);
         f.press(2, 30);
         f.tick();
         QCOMPARE(f.host.headlines, QStringList{"ゲームクリア！"});
-        QCOMPARE(f.s.GameCleared, True);
+        QCOMPARE(f.s.Game.GameCleared, True);
         QVERIFY(!f.host.enabled);
-        QCOMPARE(f.s.CurDice, 29); // no die after the quota
-        QCOMPARE(f.s.LandedCount, 30);
-        QCOMPARE(f.s.Bins[0][1], 4);
-        QCOMPARE(f.s.RungGrid(2, 30), 1); // the board stays as the game left it
+        QCOMPARE(f.s.Game.CurDice, 29); // no die after the quota
+        QCOMPARE(f.s.Game.LandedCount, 30);
+        QCOMPARE(f.s.Game.Bins[0][1], 4);
+        QCOMPARE(f.s.Game.RungGrid(2, 30), 1); // the board stays as the game left it
     }
 
     void aLostGameStopsAtOnce()
     {
         Fixture f(5, 2);
-        f.s.Dice[0].Active = False;
-        f.s.Bins[1] = {0, 3, 4, 5};
-        f.s.CurDice = 29;
-        f.s.LandedCount = 29;
+        f.s.Game.Dice[0].Active = False;
+        f.s.Game.Bins[1] = {0, 3, 4, 5};
+        f.s.Game.CurDice = 29;
+        f.s.Game.LandedCount = 29;
         f.place(28, 1, 62, 6);
         f.place(29, 4, 10, 2);
-        f.s.Score = 37;
+        f.s.Game.Score = 37;
         f.tick();
         QCOMPARE(f.host.headlines, QStringList{"ゲームオーバー"});
         // The score still shows, after the result window has closed.
         QCOMPARE(f.s.Screen.lblScore, QStringLiteral("37"));
         QCOMPARE(f.host.log.mid(f.host.log.size() - 2),
                  (QStringList{"result ゲームオーバー no tally", "refresh panel"}));
-        QCOMPARE(f.s.GameCleared, False);
-        QCOMPARE(f.s.Dice[29].Steps, 10); // nothing else moved
-        QCOMPARE(f.s.CurDice, 29);
-        QCOMPARE(f.s.LandedCount, 30);
-        QCOMPARE(f.s.Bins[1], (std::array<int32_t, 4>{0, 3, 4, 5}));
+        QCOMPARE(f.s.Game.GameCleared, False);
+        QCOMPARE(f.s.Game.Dice[29].Steps, 10); // nothing else moved
+        QCOMPARE(f.s.Game.CurDice, 29);
+        QCOMPARE(f.s.Game.LandedCount, 30);
+        QCOMPARE(f.s.Game.Bins[1], (std::array<int32_t, 4>{0, 3, 4, 5}));
     }
 
     // NewDice reseeds from the clock before the face and again before the
@@ -316,9 +319,9 @@ private slots:
         f.host.onYield = [&] { f.host.rng.calls << QStringLiteral("yield"); };
         NewDice(f.s, f.host, 1);
         QCOMPARE(f.host.rng.calls, calls);
-        QCOMPARE(f.s.Dice[1].Face, 3);
-        QCOMPARE(f.s.Dice[1].Lane, lanes.last());
-        QCOMPARE(f.s.LastLane, lanes.last());
+        QCOMPARE(f.s.Game.Dice[1].Face, 3);
+        QCOMPARE(f.s.Game.Dice[1].Lane, lanes.last());
+        QCOMPARE(f.s.Run.LastLane, lanes.last());
     }
 
     // A whole beginner game from a script: each die's face and lanes from the
@@ -356,29 +359,29 @@ private slots:
             if (presses.contains(tick))
                 BoardMouseDown(s, host, 1, 0, 40 * presses[tick].x() + 1, 5 * presses[tick].y() + 1);
             TimerEvent(s, host);
-            for (int i = 0; i <= s.CurDice; ++i)
-                if (!s.Dice[i].Active && landedAt[i] == 0)
+            for (int i = 0; i <= s.Game.CurDice; ++i)
+                if (!s.Game.Dice[i].Active && landedAt[i] == 0)
                     landedAt[i] = tick;
         }
 
         QVERIFY(host.rng.values.empty());
         QCOMPARE(tick, 1187);
         QCOMPARE(host.headlines, QStringList{"ゲームクリア！"});
-        QCOMPARE(s.GameCleared, True);
+        QCOMPARE(s.Game.GameCleared, True);
         // One at a time, 62 ticks apart (die 1 walked 8 more); then two at once
         // from die 10 on, three from die 20 on, and die 24's walk lets die 25 by.
         QCOMPARE(landedAt, (QList<int>{63,   133,  195,  257,  319,  381,  443,  505,  567,  629,
                                        691,  692,  753,  754,  815,  816,  877,  878,  939,  940,
                                        1001, 1002, 1002, 1063, 1072, 1065, 1125, 1127, 1134, 1187}));
         QCOMPARE(host.only({"interval"}), (QStringList{"interval 95", "interval 90"}));
-        QCOMPARE(s.LandedCount, 30);
-        QCOMPARE(s.CurDice, 29);
-        QCOMPARE(s.Score, 526);
+        QCOMPARE(s.Game.LandedCount, 30);
+        QCOMPARE(s.Game.CurDice, 29);
+        QCOMPARE(s.Game.Score, 526);
         QCOMPARE(s.Screen.lblScore, QStringLiteral("526"));
         QCOMPARE(s.Screen.lblDices, QStringLiteral("30"));
         QCOMPARE(s.Screen.lblDiceMax, QStringLiteral("1"));
         using Bin = std::array<int32_t, 4>;
-        QCOMPARE(s.Bins, (std::array<Bin, 6>{Bin{0, 6, 0, 0}, Bin{0, 5, 0, 0}, Bin{0, 0, 0, 0}, Bin{0, 4, 5, 0},
+        QCOMPARE(s.Game.Bins, (std::array<Bin, 6>{Bin{0, 6, 0, 0}, Bin{0, 5, 0, 0}, Bin{0, 0, 0, 0}, Bin{0, 4, 5, 0},
                                              Bin{0, 0, 0, 0}, Bin{0, 1, 0, 0}}));
         // Level 1 by face; level 2 for faces 2, 3, 4 and 6; die 2's level 3.
         QCOMPARE(QStringList(s.Screen.lbldeld.begin(), s.Screen.lbldeld.end()),
@@ -395,14 +398,14 @@ private slots:
         MixingRandom random;
         Fixture f(5, 2);
         f.host.realRandom = &random;
-        int prevLane = f.s.LastLane, facesAsLanes = 0;
+        int prevLane = f.s.Run.LastLane, facesAsLanes = 0;
         std::set<std::pair<int, int>> pairs;
         std::array<int, 6> faces{}, lanes{};
         for (int n = 0; n < 600; ++n) {
             if (n == 300)
                 InitForm(f.s, f.host); // a new game keeps LastLane
             NewDice(f.s, f.host, 1);
-            const DiceRec &d = f.s.Dice[1];
+            const DiceRec &d = f.s.Game.Dice[1];
             QVERIFY(d.Lane != prevLane);
             prevLane = d.Lane;
             facesAsLanes += d.Lane == d.Face - 1;
@@ -433,9 +436,9 @@ private slots:
     void ticksNeverNest()
     {
         Fixture f(5, 2);
-        f.s.Dice[0].Active = False;
+        f.s.Game.Dice[0].Active = False;
         f.place(1, 3, 62, 4);
-        f.s.CurDice = 1;
+        f.s.Game.CurDice = 1;
         int nested = 0;
         f.host.onSleep = f.host.onYield = [&] {
             ++nested;
@@ -443,19 +446,19 @@ private slots:
         };
         f.tick();
         QVERIFY(nested >= 3);
-        QCOMPARE(f.s.LandedCount, 1);
+        QCOMPARE(f.s.Game.LandedCount, 1);
         QCOMPARE(f.host.only({"sound"}), QStringList{"sound 1"});
-        QCOMPARE(f.s.Score, 4);
-        QCOMPARE(f.s.Bins[3][1], 5);
+        QCOMPARE(f.s.Game.Score, 4);
+        QCOMPARE(f.s.Game.Bins[3][1], 5);
     }
 
     // "始めから" at a yield point waits for the tick, then asks and resets.
     void restartWaitsForTheTick()
     {
         Fixture f(5, 2);
-        f.s.Dice[0].Active = False;
+        f.s.Game.Dice[0].Active = False;
         f.place(1, 3, 62, 4);
-        f.s.CurDice = 1;
+        f.s.Game.CurDice = 1;
         bool askedYet = false;
         QList<int> binsInPauses;
         f.host.onYield = [&] {
@@ -463,14 +466,14 @@ private slots:
                 RestartCommand(f.s, f.host);
             askedYet = true;
         };
-        f.host.onSleep = [&] { binsInPauses << f.s.Bins[3][1]; };
+        f.host.onSleep = [&] { binsInPauses << f.s.Game.Bins[3][1]; };
         f.tick();
         QCOMPARE(binsInPauses, (QList<int>{4, 5})); // the merge ran on untouched
         const QStringList order = f.host.only({"sleep", "ask", "timer", "menu"});
         QCOMPARE(order.mid(order.size() - 3), (QStringList{"ask restart", "timer off", "menu"}));
         QVERIFY(order.indexOf("ask restart") > order.lastIndexOf("sleep 300"));
-        QCOMPARE(f.s.Score, 0);
-        QCOMPARE(f.s.Bins[3][1], 0);
+        QCOMPARE(f.s.Game.Score, 0);
+        QCOMPARE(f.s.Game.Bins[3][1], 0);
     }
 
     void restartQuestion_data()
@@ -494,8 +497,8 @@ private slots:
         f.host.log.clear();
         RestartCommand(f.s, f.host);
         QCOMPARE(f.host.only({"ask", "timer", "menu"}), effects);
-        QCOMPARE(f.s.Dice[0].Steps, 1);
-        QCOMPARE(f.s.Bins[0][1], answer || !running ? 0 : 1);
+        QCOMPARE(f.s.Game.Dice[0].Steps, 1);
+        QCOMPARE(f.s.Game.Bins[0][1], answer || !running ? 0 : 1);
     }
 };
 

@@ -1,5 +1,5 @@
-// Start-up: a second copy ends at once; the program folder, the constants
-// and the best scores read from the profile file.
+// Start-up: a second copy ends at once; the program folder and the best
+// scores read from the profile file.
 #include "Main.h"
 
 #include <QStringEncoder>
@@ -28,7 +28,7 @@ private slots:
         host.running = true;
         QVERIFY(!basAmida::Main(s, host));
         QCOMPARE(host.shown, 0);
-        QVERIFY(s.AppDir.isEmpty());
+        QVERIFY(s.Run.AppDir.isEmpty());
     }
 
     void programFolder_data()
@@ -44,18 +44,14 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, appDir);
         GameState s;
-        s.MenuShown = True;
-        s.DiceQuota = {};
+        s.Run.MenuShown = True;
         FakeStartup host;
         host.folder = folder;
         QVERIFY(basAmida::Main(s, host));
-        QCOMPARE(s.AppDir, appDir);
+        QCOMPARE(s.Run.AppDir, appDir);
         QCOMPARE(host.shown, 1);
-        QCOMPARE(s.MenuShown, False);
-        QCOMPARE(s.LaneWidth, 40);
-        QCOMPARE(s.StepSize, 5);
-        QCOMPARE(s.DiceQuota, (std::array<int32_t, 3>{30, 50, 100}));
-        QCOMPARE(s.LastLane, 0);
+        QCOMPARE(s.Run.MenuShown, False);
+        QCOMPARE(s.Run.LastLane, 0);
     }
 
     // The table is in memory before the main window shows; a level without a
@@ -73,9 +69,9 @@ private slots:
         FakeStartup host;
         host.folder = dir.path();
         QVERIFY(basAmida::Main(s, host));
-        QCOMPARE(s.HighScores.HiScore, (std::array<int32_t, 3>{865, 0, 1200}));
-        QCOMPARE(s.HighScores.HiName, (std::array<QString, 3>{"太郎", "", "花子"}));
-        QCOMPARE(s.HighScores.HiDate, (std::array<QString, 3>{"2005-06-15", "", "2006-01-02"}));
+        QCOMPARE(s.Run.HighScores.HiScore, (std::array<int32_t, 3>{865, 0, 1200}));
+        QCOMPARE(s.Run.HighScores.HiName, (std::array<QString, 3>{"太郎", "", "花子"}));
+        QCOMPARE(s.Run.HighScores.HiDate, (std::array<QString, 3>{"2005-06-15", "", "2006-01-02"}));
     }
 };
 

@@ -119,7 +119,7 @@ private slots:
             QVERIFY(QFile::setPermissions(program_, QFile::ReadOwner | QFile::ExeOwner));
 
         GameState s;
-        s.AppDir = program_;
+        s.Run.AppDir = program_;
         const basAmida::ProfileFiles files = basAmida::RecordFiles(s);
         QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -138,13 +138,13 @@ private slots:
         QVERIFY(QFile::setPermissions(shipped, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
         GameState s;
-        s.AppDir = program_;
-        LoadHighScores(s.HighScores, basAmida::RecordFiles(s).read);
-        QCOMPARE(s.HighScores.HiScore[1], 600);
+        s.Run.AppDir = program_;
+        LoadHighScores(s.Run.HighScores, basAmida::RecordFiles(s).read);
+        QCOMPARE(s.Run.HighScores.HiScore[1], 600);
 
         for (int32_t score : {900, 950}) {
             const basAmida::ProfileFiles files = basAmida::RecordFiles(s);
-            RecordHighScore(s.HighScores, 0, score, files.write, answer(QStringLiteral("太郎")), june15(), files.read);
+            RecordHighScore(s.Run.HighScores, 0, score, files.write, answer(QStringLiteral("太郎")), june15(), files.read);
         }
         QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(readFile(shipped), Shipped);
@@ -169,12 +169,12 @@ private slots:
         const QStringList before = QDir(program_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         GameState s;
-        s.AppDir = program_;
+        s.Run.AppDir = program_;
         const basAmida::ProfileFiles files = basAmida::RecordFiles(s);
-        RecordHighScore(s.HighScores, 2, 800, files.write, answer(QStringLiteral("花子")), june15(), files.read);
+        RecordHighScore(s.Run.HighScores, 2, 800, files.write, answer(QStringLiteral("花子")), june15(), files.read);
 
-        QCOMPARE(s.HighScores.HiScore[2], 800);
-        QCOMPARE(s.HighScores.HiName[2], QStringLiteral("花子"));
+        QCOMPARE(s.Run.HighScores.HiScore[2], 800);
+        QCOMPARE(s.Run.HighScores.HiName[2], QStringLiteral("花子"));
         QVERIFY(QFileInfo(share).isFile());
         QCOMPARE(readFile(shipped), Shipped);
         QCOMPARE(QDir(program_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);

@@ -28,7 +28,7 @@ public:
     double next() override
     {
         if (reseeds_ % 2 == 1) { // the face comes first: pick the lane with it
-            const int top = s_.Bins[lane_ = pickLane()][1];
+            const int top = s_.Game.Bins[lane_ = pickLane()][1];
             return face(top != 0 ? top : int(gen_() % 6) + 1);
         }
         return slot(lane_);
@@ -40,15 +40,15 @@ private:
     int pickLane()
     {
         std::array<bool, 6> busy{};
-        for (const DiceRec &d : s_.Dice)
+        for (const DiceRec &d : s_.Game.Dice)
             if (d.Active)
                 busy[d.Lane] = true;
-        busy[s_.LastLane] = true;
+        busy[s_.Run.LastLane] = true;
         std::vector<int> free;
         for (int l = 0; l < 6; ++l)
             if (!busy[l])
                 free.push_back(l);
-        return free.empty() ? (s_.LastLane + 1) % 6 : free[gen_() % free.size()];
+        return free.empty() ? (s_.Run.LastLane + 1) % 6 : free[gen_() % free.size()];
     }
 
     const GameState &s_;
@@ -67,7 +67,7 @@ bool onlySpriteZero(const GameState &s)
 
 bool aBinIsFull(const GameState &s)
 {
-    for (const auto &bin : s.Bins)
+    for (const auto &bin : s.Game.Bins)
         if (bin[1] && bin[2] && bin[3])
             return true;
     return false;
@@ -107,7 +107,7 @@ private slots:
         SteeredRandom steering(s, quint32(level));
         host.realRandom = steered ? static_cast<RandomSource *>(&steering) : &mixing;
         std::mt19937 player(quint32(100 + level));
-        const int quota = s.DiceQuota[level];
+        const int quota = std::array{30, 50, 100}[size_t(level)];
         InitForm(s, host);
 
         for (int game = 0; game < games; ++game) {
@@ -124,20 +124,20 @@ private slots:
             QVERIFY2(!host.enabled, qPrintable(QStringLiteral("game %1 did not end").arg(game)));
             QCOMPARE(host.headlines.size(), 1);
             if (host.headlines[0] == QStringLiteral("ゲームクリア！")) {
-                QCOMPARE(s.LandedCount, quota);
-                QCOMPARE(s.CurDice, quota - 1);
+                QCOMPARE(s.Game.LandedCount, quota);
+                QCOMPARE(s.Game.CurDice, quota - 1);
             } else {
                 QCOMPARE(host.headlines[0], QStringLiteral("ゲームオーバー"));
                 QVERIFY2(rungs || !steered, qPrintable(QStringLiteral("steered game %1 was lost").arg(game)));
                 QVERIFY(aBinIsFull(s));
-                QVERIFY(s.LandedCount <= quota);
+                QVERIFY(s.Game.LandedCount <= quota);
             }
 
             RestartCommand(s, host);
             QVERIFY(onlySpriteZero(s));
-            QCOMPARE(s.CurDice, 0);
-            QCOMPARE(s.LandedCount, 0);
-            QCOMPARE(s.Score, 0);
+            QCOMPARE(s.Game.CurDice, 0);
+            QCOMPARE(s.Game.LandedCount, 0);
+            QCOMPARE(s.Game.Score, 0);
         }
         QCOMPARE(host.menusOpened, games);
     }

@@ -503,7 +503,7 @@ private slots:
         DesktopOpener opener(handler);
         FakeServices fakes;
         GameState s;
-        s.MenuShown = True;
+        s.Run.MenuShown = True;
         frmAmd w(s, Services{fakes.random, fakes.clock, fakes.sound, opener});
         fakes.random.die(3, 1);
         basAmida::LevelChosen(s, w, 0);
@@ -517,11 +517,11 @@ private slots:
             auto *link = about->findChild<QLabel *>(QStringLiteral("Label1"));
             QVERIFY(link);
             seen = answerNextBox(about, [&, about] {
-                stepsAtBox = s.Dice[0].Steps;
+                stepsAtBox = s.Game.Dice[0].Steps;
                 QTimer::singleShot(0, about, &QDialog::accept);
             });
             QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(20, 10));
-            stepsAtClick = s.Dice[0].Steps;
+            stepsAtClick = s.Game.Dice[0].Steps;
             runningAfterClick = opener.running() == 1 && !seen->shown;
         });
         w.mThis_Click();

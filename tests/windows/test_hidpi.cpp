@@ -32,7 +32,7 @@ private slots:
 
         // A rung in gap 2, row 30, and a die standing clear of it.
         basAmida::BoardMouseDown(s, window, int(Qt::LeftButton), 0, 100, 152);
-        QCOMPARE(s.RungGrid(2, 30), 1);
+        QCOMPARE(s.Game.RungGrid(2, 30), 1);
         Sprite &die = s.Screen.kDise[0];
         die.Visible = true;
         die.Picture = s.Screen.picDices.copy(3 * DieSize, 0, DieSize, DieSize);

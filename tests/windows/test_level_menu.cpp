@@ -18,7 +18,7 @@ class TestLevelMenu : public QObject {
         GameState s;
         FakeServices fakes;
         frmAmd w{s, fakes.services()};
-        Fixture() { s.MenuShown = True; }
+        Fixture() { s.Run.MenuShown = True; }
         frmMenu *menu() const { return w.findChild<frmMenu *>(); }
         QTimer *tmrAMD() const { return w.findChild<QTimer *>(QStringLiteral("tmrAMD")); }
         // Opens the menu as the main window does and hands it to act.
@@ -109,7 +109,7 @@ private slots:
     {
         QFETCH(QString, how);
         Fixture f;
-        f.s.Level = 2;
+        f.s.Game.Level = 2;
         f.w.setTimerEnabled(false);
         f.withMenu([&](frmMenu *m) {
             m->cmdMod(0)->setFocus();
@@ -117,16 +117,16 @@ private slots:
             QTest::keyClick(m->cmdMod(0), Qt::Key_Enter);
             QTest::keyClick(m, Qt::Key_Escape);
             QVERIFY(m->isVisible());
-            QVERIFY(!f.s.Dice[0].Active);
+            QVERIFY(!f.s.Game.Dice[0].Active);
             if (how == "button")
                 m->cmdEND()->click();
             else
                 m->close();
         });
         QVERIFY(!f.menu());
-        QCOMPARE(f.s.Level, 2);
+        QCOMPARE(f.s.Game.Level, 2);
         QVERIFY(!f.tmrAMD()->isActive());
-        QVERIFY(!f.s.Dice[0].Active);
+        QVERIFY(!f.s.Game.Dice[0].Active);
     }
 
     void levelButtonStartsTheGame_data()
@@ -145,10 +145,10 @@ private slots:
         f.fakes.random.die(4, 3);
         f.withMenu([&](frmMenu *m) { m->cmdMod(level)->click(); });
         QVERIFY(!f.menu());
-        QCOMPARE(int(f.s.Level), level);
+        QCOMPARE(int(f.s.Game.Level), level);
         QVERIFY(f.tmrAMD()->isActive());
-        QVERIFY(f.s.Dice[0].Active);
-        QCOMPARE(f.s.Dice[0].Lane, 3);
+        QVERIFY(f.s.Game.Dice[0].Active);
+        QCOMPARE(f.s.Game.Dice[0].Lane, 3);
         QCOMPARE(f.w.findChild<QLabel *>(QStringLiteral("lblDiceMax"))->text(), quota);
         QVERIFY(f.s.Screen.kDise[0].Visible);
     }

@@ -191,7 +191,7 @@ private slots:
                      f.s.Screen.picDices.copy(25 * face, 0, 25, 25));
         // A press with any button lays a rung that shows on screen.
         QTest::mousePress(f.get<QWidget>("picAMD"), Qt::RightButton, Qt::ShiftModifier, QPoint(2 + 50, 2 + 101));
-        QCOMPARE(f.s.RungGrid(1, 20), 1);
+        QCOMPARE(f.s.Game.RungGrid(1, 20), 1);
         const QImage board = f.get<QWidget>("picAMD")->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(board.copy(2, 2, 288, 397), f.s.Screen.picAMD);
         QCOMPARE(board.pixel(2 + 60, 2 + 102), PostColour);
@@ -230,13 +230,13 @@ private slots:
         QFETCH(int, gap);
         QFETCH(int, step);
         Fixture f;
-        f.s.MenuShown = True;
+        f.s.Run.MenuShown = True;
         f.fakes.random.die(3, lane);
         basAmida::LevelChosen(f.s, f.w, 0);
         f.w.setTimerEnabled(false); // ticks are driven by hand here
         // A rung in row 10: the die turns onto it on its 8th fall.
         basAmida::BoardMouseDown(f.s, f.w, int(Qt::LeftButton), 0, float(40 * gap + 10), 51);
-        QCOMPARE(f.s.RungGrid(gap, 10), 1);
+        QCOMPARE(f.s.Game.RungGrid(gap, 10), 1);
         auto *board = f.w.findChild<BoardView *>(QStringLiteral("picAMD"));
         QVERIFY(board);
         const QImage die = f.s.Screen.kDise[0].Picture.convertToFormat(QImage::Format_RGB32);
@@ -258,7 +258,7 @@ private slots:
             QCOMPARE(shownLeft(), resting);
             tick();
         }
-        QCOMPARE(f.s.Dice[0].Motion, step > 0 ? MotionRight : MotionLeft);
+        QCOMPARE(f.s.Game.Dice[0].Motion, step > 0 ? MotionRight : MotionLeft);
         int last = shownLeft();
         QCOMPARE(last, resting);
         for (int move = 1; move <= 8; ++move) {
@@ -267,8 +267,8 @@ private slots:
             QVERIFY2(now - last == step, qPrintable(QStringLiteral("move %1: x %2 after %3").arg(move).arg(now).arg(last)));
             last = now;
         }
-        QCOMPARE(f.s.Dice[0].Motion, MotionFall);
-        QCOMPARE(f.s.Dice[0].Lane, lane + step / 5);
+        QCOMPARE(f.s.Game.Dice[0].Motion, MotionFall);
+        QCOMPARE(f.s.Game.Dice[0].Lane, lane + step / 5);
         QCOMPARE(last, resting + 8 * step);
     }
 
@@ -276,7 +276,7 @@ private slots:
     void restartQuestion()
     {
         Fixture f;
-        f.s.MenuShown = True; // no automatic menu here
+        f.s.Run.MenuShown = True; // no automatic menu here
         f.w.show();
         basAmida::BoardMouseDown(f.s, f.w, 1, 0, 61, 101);
         QString title, text, yes, no;
@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(no, QStringLiteral("いいえ(&N)"));
         QVERIFY(yesIsDefault);
         QVERIFY(f.tmrAMD()->isActive());
-        QCOMPARE(f.s.RungGrid(1, 20), 1);
+        QCOMPARE(f.s.Game.RungGrid(1, 20), 1);
 
         // Yes: reset and the level menu; its "終了" leaves no game running,
         // and the next "始めから" asks nothing.
@@ -318,7 +318,7 @@ private slots:
         f.get<QPushButton>("cmdMenu")->click();
         QVERIFY(menuSeen);
         QVERIFY(!f.tmrAMD()->isActive());
-        QCOMPARE(f.s.RungGrid(1, 20), 0);
+        QCOMPARE(f.s.Game.RungGrid(1, 20), 0);
 
         menuSeen = false;
         onNextModal([&](QWidget *m) {
@@ -330,8 +330,8 @@ private slots:
         f.get<QPushButton>("cmdMenu")->click();
         QVERIFY(menuSeen);
         QVERIFY(f.tmrAMD()->isActive());
-        QVERIFY(f.s.Dice[0].Active);
-        QCOMPARE(f.s.Level, 0);
+        QVERIFY(f.s.Game.Dice[0].Active);
+        QCOMPARE(f.s.Game.Level, 0);
     }
 
     // The menu opens by itself once, on the first activation only.
@@ -351,7 +351,7 @@ private slots:
         onNextModal(answer);
         f.w.show();
         f.w.activateWindow();
-        QTRY_COMPARE(f.s.MenuShown, True);
+        QTRY_COMPARE(f.s.Run.MenuShown, True);
         QEvent later(QEvent::WindowActivate);
         QApplication::sendEvent(&f.w, &later);
         QTest::qWait(100);
@@ -374,7 +374,7 @@ private slots:
     {
         QFETCH(QString, command);
         Fixture f;
-        f.s.MenuShown = True;
+        f.s.Run.MenuShown = True;
         f.w.show();
         QVERIFY(QTest::qWaitForWindowActive(&f.w));
         bool seen = false;
@@ -420,7 +420,7 @@ private slots:
     {
         QFETCH(QString, command);
         Fixture f;
-        f.s.MenuShown = True;
+        f.s.Run.MenuShown = True;
         f.w.show();
         if (command == "button")
             f.get<QPushButton>("cmdEnd")->click();

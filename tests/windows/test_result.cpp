@@ -40,15 +40,15 @@ struct Fixture {
 
     Fixture()
     {
-        s.AppDir = dir.path() + QLatin1Char('/');
+        s.Run.AppDir = dir.path() + QLatin1Char('/');
         // Out of reach unless a test lowers it: no name box.
-        s.HighScores.HiScore = {1000000, 1000000, 1000000};
+        s.Run.HighScores.HiScore = {1000000, 1000000, 1000000};
     }
 
     // What EndGame does: the flag, then the window's load, headline and panel.
     std::unique_ptr<frmMSG> open(bool cleared)
     {
-        s.GameCleared = cleared ? True : False;
+        s.Game.GameCleared = cleared ? True : False;
         auto w = std::make_unique<frmMSG>(s, fakes.services(), nullptr);
         w->setHeadline(cleared ? QStringLiteral("ゲームクリア！") : QStringLiteral("ゲームオーバー"));
         w->setTallyShown(cleared);
@@ -121,9 +121,9 @@ private slots:
         QFETCH(int, align);
 
         Fixture f;
-        f.s.Score = 865;
-        f.s.Level = 1;
-        f.s.Bins = filled(1);
+        f.s.Game.Score = 865;
+        f.s.Game.Level = 1;
+        f.s.Game.Bins = filled(1);
         auto w = f.open(true);
         const QHash<QString, QWidget *> controls{
             {"lblMSG", w->lblMSG()},       {"Label6", w->Label6()},       {"lblScore0", w->lblScore(0)},
@@ -150,8 +150,8 @@ private slots:
     void figureLook()
     {
         Fixture f;
-        f.s.Score = 865;
-        f.s.Bins = filled(6);
+        f.s.Game.Score = 865;
+        f.s.Game.Bins = filled(6);
         auto w = f.open(true);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -236,9 +236,9 @@ private slots:
         QFETCH(int, level);
         QFETCH(QString, bonus);
         Fixture f;
-        f.s.Score = 4321;
-        f.s.Level = int16_t(level);
-        f.s.Bins = filled(2);
+        f.s.Game.Score = 4321;
+        f.s.Game.Level = int16_t(level);
+        f.s.Game.Bins = filled(2);
         auto w = f.open(true);
         QCOMPARE(w->lblMSG()->text(), QStringLiteral("ゲームクリア！"));
         QCOMPARE(figures(*w), (QStringList{"4321", bonus, "36", "0"}));
@@ -269,8 +269,8 @@ private slots:
         QFETCH(Bins, bins);
         QFETCH(int, pips);
         Fixture f;
-        f.s.Score = 500;
-        f.s.Bins = bins;
+        f.s.Game.Score = 500;
+        f.s.Game.Bins = bins;
         auto w = f.open(true);
         QCOMPARE(w->PipsLeft(), pips);
         QCOMPARE(w->lblScore(2)->text(), QString::number(pips));
@@ -282,12 +282,12 @@ private slots:
     void tally()
     {
         Fixture f;
-        f.s.Score = 865;
-        f.s.Level = 1;
+        f.s.Game.Score = 865;
+        f.s.Game.Level = 1;
         Bins bins{};
         bins[0] = {0, 6, 5, 4};
         bins[3] = {0, 6, 0, 0};
-        f.s.Bins = bins;
+        f.s.Game.Bins = bins;
         auto w = f.open(true);
 
         const QList<QStringList> after{
@@ -300,8 +300,8 @@ private slots:
                 QCOMPARE(figureColour(w->lblScore(i)), i <= step && i < 3 ? Blue : Orange);
             QCOMPARE(w->tmrScore().isActive(), step < 2);
         }
-        QCOMPARE(f.s.Score, 865);
-        QCOMPARE(f.s.Level, int16_t(1));
+        QCOMPARE(f.s.Game.Score, 865);
+        QCOMPARE(f.s.Game.Level, int16_t(1));
     }
 
     // "終了" at once, after one tick, or after the tally: the window closes with the total as it stands.
@@ -318,10 +318,10 @@ private slots:
         QFETCH(int, ticks);
         QFETCH(QString, total);
         Fixture f;
-        f.s.Score = 865;
-        f.s.Level = 2;
-        f.s.Bins[1] = {0, 6, 6, 6};
-        f.s.Bins[2] = {0, 3, 0, 0};
+        f.s.Game.Score = 865;
+        f.s.Game.Level = 2;
+        f.s.Game.Bins[1] = {0, 6, 6, 6};
+        f.s.Game.Bins[2] = {0, 3, 0, 0};
         auto w = f.open(true);
         tick(*w, ticks);
         QTimer::singleShot(0, w.get(), [&] { w->cmdEND()->click(); });
@@ -329,8 +329,8 @@ private slots:
         QVERIFY(!w->isVisible());
         QVERIFY(!w->tmrScore().isActive());
         QCOMPARE(w->lblScore(3)->text(), total);
-        QCOMPARE(f.s.Score, 865);
-        QCOMPARE(f.s.HighScores.HiScore[2], 1000000);
+        QCOMPARE(f.s.Game.Score, 865);
+        QCOMPARE(f.s.Run.HighScores.HiScore[2], 1000000);
     }
 
     // Only "終了" ends the window: Escape and a close request leave it open; Enter presses the focused button.
@@ -353,8 +353,8 @@ private slots:
     void twoClears()
     {
         Fixture f;
-        f.s.Score = 300;
-        f.s.Bins = filled(3);
+        f.s.Game.Score = 300;
+        f.s.Game.Bins = filled(3);
         {
             auto first = f.open(true);
             QCOMPARE(first->lblScore(2)->text(), QStringLiteral("54"));
@@ -362,9 +362,9 @@ private slots:
             QTimer::singleShot(0, first.get(), [&] { first->cmdEND()->click(); });
             first->exec();
         }
-        f.s.Score = 700;
-        f.s.Bins = Bins{};
-        f.s.Bins[4] = {0, 2, 1, 0};
+        f.s.Game.Score = 700;
+        f.s.Game.Bins = Bins{};
+        f.s.Game.Bins[4] = {0, 2, 1, 0};
         auto second = f.open(true);
         QCOMPARE(figures(*second), (QStringList{"700", "1000", "3", "0"}));
         QCOMPARE(second->PipsLeft(), 3);
@@ -380,8 +380,8 @@ private slots:
     void gameOver()
     {
         Fixture f;
-        f.s.Score = 95;
-        f.s.Bins = filled(4);
+        f.s.Game.Score = 95;
+        f.s.Game.Bins = filled(4);
         auto w = f.open(false);
         QCOMPARE(w->lblMSG()->text(), QStringLiteral("ゲームオーバー"));
         QCOMPARE(w->lblScore(0)->text(), QStringLiteral("95"));
@@ -392,7 +392,7 @@ private slots:
         QTimer::singleShot(0, w.get(), [&] { w->cmdEND()->click(); });
         QCOMPARE(w->exec(), int(QDialog::Accepted));
         QCOMPARE(w->lblScore(0)->text(), QStringLiteral("95"));
-        QCOMPARE(f.s.Score, 95);
+        QCOMPARE(f.s.Game.Score, 95);
     }
 
     // A new best (a tie counts) asks for the name over the window while the tally goes on, and is recorded
@@ -400,10 +400,10 @@ private slots:
     void newBestRecordsScore()
     {
         Fixture f;
-        f.s.Score = 865;
-        f.s.Level = 0;
-        f.s.HighScores.HiScore = {865, 0, 0};
-        f.s.Bins = filled(1);
+        f.s.Game.Score = 865;
+        f.s.Game.Level = 0;
+        f.s.Run.HighScores.HiScore = {865, 0, 0};
+        f.s.Game.Bins = filled(1);
         auto w = f.open(true);
         tick(*w, 2);
         QCOMPARE(w->lblScore(3)->text(), QStringLiteral("1865"));
@@ -430,9 +430,9 @@ private slots:
         QVERIFY(asked);
         QVERIFY(overWindow);
         QVERIFY(tallyRunning);
-        QCOMPARE(f.s.HighScores.HiScore[0], 865);
-        QCOMPARE(f.s.HighScores.HiName[0], QStringLiteral("太郎"));
-        QCOMPARE(f.s.HighScores.HiDate[0], QStringLiteral("2005-06-15"));
+        QCOMPARE(f.s.Run.HighScores.HiScore[0], 865);
+        QCOMPARE(f.s.Run.HighScores.HiName[0], QStringLiteral("太郎"));
+        QCOMPARE(f.s.Run.HighScores.HiDate[0], QStringLiteral("2005-06-15"));
         QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("hakoron.ini"))));
     }
 };

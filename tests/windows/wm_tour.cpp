@@ -1,7 +1,7 @@
 // The game's windows for scripts/ci-wm.sh, which looks at them on a real X
-// server: the main window as the program makes it, but with levels of one
-// die and best scores of 0, so that a game ends within seconds with the
-// result window and the name box.
+// server: the main window as the program makes it, but each game starts as
+// if its last die were falling, and with best scores of 0, so that it ends
+// within seconds with the result window and the name box.
 #include "GameState.h"
 #include "Random.h"
 #include "Startup.h"
@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 class Silence final : public SoundOutput {
@@ -27,13 +28,20 @@ int main(int argc, char **argv)
 
     const QTemporaryDir folder; // the best score is written here
     GameState s;
-    s.AppDir = folder.path() + QLatin1Char('/');
-    s.DiceQuota = {1, 1, 1};
+    s.Run.AppDir = folder.path() + QLatin1Char('/');
     MixingRandom random;
     SystemClock clock;
     Silence sound;
     DesktopOpener opener;
     frmAmd window(s, Services{random, clock, sound, opener});
+    // A game just begun (its first die falling, none landed) skips to its last die.
+    QTimer skip;
+    QObject::connect(&skip, &QTimer::timeout, [&s] {
+        GameData &g = s.Game;
+        if (g.Dice[0].Active && g.CurDice == 0 && g.LandedCount == 0)
+            g.CurDice = g.LandedCount = int16_t(DiceQuota[size_t(g.Level)] - 1);
+    });
+    skip.start(10);
     window.show();
     window.activateWindow();
     return QApplication::exec();
