@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "Fonts.h"
 #include "GameState.h"
 #include "Startup.h"

@@ -9,6 +9,7 @@
 //
 // After LANDINGS landings (default 4) the player starts afresh with 始めから,
 // so that each run sees many first dice of a game.
+#include "Application.h"
 #include "Startup.h"
 #include "frmAmd.h"
 #include "frmMSG.h"

@@ -2,7 +2,7 @@
 
 #include "Board.h"
 #include "BoardView.h"
-#include "Records.h"
+#include "HighScoreBoxes.h"
 #include "Run.h"
 #include "Widgets.h"
 #include "frmKBNinfo.h"

@@ -1,7 +1,7 @@
 #include "frmMSG.h"
 
 #include "Main.h"
-#include "Records.h"
+#include "HighScoreBoxes.h"
 #include "Widgets.h"
 
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "FakeServices.h"
 #include "Fonts.h"
 #include "Run.h"
-#include "Startup.h"
+#include "Application.h"
 #include "frmAmd.h"
 #include "frmKBNinfo.h"
 

@@ -2,7 +2,7 @@
 // closing by other means, and a level button that starts the game.
 #include "ButtonFace.h"
 #include "FakeServices.h"
-#include "Startup.h"
+#include "Application.h"
 #include "frmAmd.h"
 #include "frmMenu.h"
 

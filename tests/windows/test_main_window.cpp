@@ -7,7 +7,7 @@
 #include "FakeServices.h"
 #include "Fonts.h"
 #include "Run.h"
-#include "Startup.h"
+#include "Application.h"
 #include "frmAmd.h"
 #include "frmMenu.h"
 

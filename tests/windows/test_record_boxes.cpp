@@ -1,6 +1,6 @@
 // The high-score boxes as the player meets them: the list with its three buttons, and the name box.
-#include "Records.h"
-#include "Startup.h"
+#include "HighScoreBoxes.h"
+#include "Application.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -4,7 +4,7 @@
 // within seconds with the result window and the name box.
 #include "GameState.h"
 #include "Random.h"
-#include "Startup.h"
+#include "Application.h"
 #include "frmAmd.h"
 
 #include <QApplication>

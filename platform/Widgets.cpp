@@ -1,8 +1,8 @@
 #include "Widgets.h"
 
-#include "GameState.h"
 #include "WindowHints.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -205,4 +205,10 @@ void CaptionedDialog::mouseReleaseEvent(QMouseEvent *e)
     QDialog::mouseReleaseEvent(e);
 }
 
-QPixmap PngPixmap(const QString &path) { return QPixmap::fromImage(ReadPng(path)); }
+QPixmap PngPixmap(const QString &path)
+{
+    // Named and not guessed: guessing loads every image plugin to ask it first.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}

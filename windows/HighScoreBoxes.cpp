@@ -1,4 +1,4 @@
-#include "Records.h"
+#include "HighScoreBoxes.h"
 
 #include "Widgets.h"
 

@@ -1,21 +1,16 @@
-// The program's start on Qt: Japanese buttons and fonts, one running copy,
-// and the main window with the real sound, clock and random source.
+// The program's start on Qt: one running copy, and the main window with the
+// real sound, clock, random source and link opener.
 #pragma once
 
 #include "Main.h"
 #include "Random.h"
+#include "SingleCopy.h"
 #include "Sound.h"
 #include "UrlOpener.h"
 
-#include <QLockFile>
-
 #include <memory>
 
-class QApplication;
 class frmAmd;
-
-// Qt's own Japanese captions whatever the locale, the style and default font.
-void SetUpApplication(QApplication &app);
 
 class QtStartup final : public StartupHost {
 public:
@@ -29,7 +24,7 @@ public:
 
 private:
     GameState &s_;
-    std::unique_ptr<QLockFile> lock_;
+    SingleCopyLock lock_;
     MixingRandom random_;
     SystemClock clock_;
     DesktopOpener opener_;

@@ -1,0 +1,57 @@
+#include "Application.h"
+
+#include "Fonts.h"
+#include "WindowHints.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLibraryInfo>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTranslator>
+#include <QWidget>
+
+namespace {
+
+// Fusion, but the menu bar's overflow arrow, which the fixed window's two
+// menus never need, is not read at start: reading Qt's icon file for it
+// loads every image plugin.
+class GameStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (icon == SP_ToolBarHorizontalExtensionButton)
+            return {};
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+};
+
+} // namespace
+
+void SetUpApplication(QApplication &app)
+{
+    auto *qt = new QTranslator(&app);
+    if (qt->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(new GameStyle(fusion));
+    QApplication::setFont(JapaneseFont(FontSpec{Face::Gothic, 9}));
+    FollowCompositorSizes(app);
+}
+
+AfterFirstPaint::AfterFirstPaint(QWidget *window, std::function<void()> call)
+    : QObject(window)
+    , call_(std::move(call))
+{
+    window->installEventFilter(this);
+}
+
+bool AfterFirstPaint::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, call_, Qt::QueuedConnection);
+    }
+    return false;
+}
