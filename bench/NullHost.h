@@ -18,7 +18,6 @@ public:
     void playSound(int) override {}
     bool timerEnabled() const override { return enabled; }
     void setTimerEnabled(bool on) override { enabled = on; }
-    int timerInterval() const override { return interval; }
     void setTimerInterval(int ms) override { interval = ms; }
     void showResult(const QString &, bool) override {}
     void openLevelMenu() override {}

@@ -20,7 +20,7 @@ struct SixFalling {
     NullHost host;
     explicit SixFalling(bool rungs)
     {
-        InitForm(s, host);
+        InitForm(s);
         host.rng.die(1, 0);
         LevelChosen(s, host, 2);
         s.Game.CurDice = 75;
@@ -58,7 +58,7 @@ void landThreeLevelMerge(benchmark::State &state)
 {
     GameState s;
     NullHost host;
-    InitForm(s, host);
+    InitForm(s);
     for (auto _ : state) {
         s.Game.Bins[2] = {0, 1, 2, 3};
         s.Screen.kDise[0].Visible = true;
@@ -77,7 +77,7 @@ void landOnStack(benchmark::State &state)
 {
     GameState s;
     NullHost host;
-    InitForm(s, host);
+    InitForm(s);
     for (auto _ : state) {
         s.Game.Bins[2] = {0, 3, 4, 0};
         LandDice(s, host, 2, 5, 0);

@@ -56,7 +56,8 @@ public:
         , landingsPerGame_(landingsPerGame)
     {
         clock_.start();
-        auto *tmrAMD = w.findChild<QTimer *>(QStringLiteral("tmrAMD"));
+        tmrAMD_ = w.findChild<QTimer *>(QStringLiteral("tmrAMD"));
+        QTimer *tmrAMD = tmrAMD_;
         tmrAMD->installEventFilter(this);
         connect(tmrAMD, &QTimer::timeout, this, [this] { after(); });
         poll_.setInterval(50);
@@ -82,10 +83,10 @@ private:
         start_ = now();
         for (int i = 0; i < DiceRecords; ++i)
             active_[i] = s_.Game.Dice[i].Active != 0;
-        if (lastStart_ > 0 && lastClean_ && interval_ == w_.timerInterval())
+        if (lastStart_ > 0 && lastClean_ && interval_ == tmrAMD_->interval())
             periods_.emplace_back(interval_, start_ - lastStart_);
         lastStart_ = start_;
-        interval_ = w_.timerInterval();
+        interval_ = tmrAMD_->interval();
     }
 
     void after()
@@ -109,7 +110,7 @@ private:
                     f.clean = false;
                 }
             } else if (active) {
-                f = Fall{end, w_.timerInterval(), clean, 0};
+                f = Fall{end, tmrAMD_->interval(), clean, 0};
             }
         }
         if (!clean) // every die in the air was held back with it
@@ -125,7 +126,7 @@ private:
             const double t = now();
             menu->cmdMod(0)->click();
             if (s_.Game.Dice[0].Active)
-                falls_[0] = Fall{t, w_.timerInterval(), true, 0};
+                falls_[0] = Fall{t, tmrAMD_->interval(), true, 0};
             restartQueued_ = false;
             landings_ = 0;
             lastStart_ = 0; // the timer starts afresh
@@ -144,6 +145,7 @@ private:
 
     GameState &s_;
     frmAmd &w_;
+    QTimer *tmrAMD_ = nullptr;
     QElapsedTimer clock_;
     QTimer poll_;
     std::array<bool, DiceRecords> active_{};

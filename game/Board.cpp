@@ -29,9 +29,8 @@ void Blit(QImage &dst, int dx, int dy, const QImage &src, int sx, int sy, int w,
                     size_t(w - x0) * sizeof(QRgb));
 }
 
-void InitForm(GameState &s, GameHost &host)
+void InitForm(GameState &s)
 {
-    Q_UNUSED(host);
     ScreenState &screen = s.Screen;
     for (int i = 1; i <= s.Game.CurDice; ++i) {
         screen.kDise[i] = Sprite{};

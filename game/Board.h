@@ -24,7 +24,7 @@ void FillBox(QImage &img, int x1, int y1, int x2, int y2, QRgb colour);
 // A plain copy of a w x h block, clipped to both pictures.
 void Blit(QImage &dst, int dx, int dy, const QImage &src, int sx, int sy, int w, int h);
 
-void InitForm(GameState &s, GameHost &host);
+void InitForm(GameState &s);
 // 0 free, 1 a rung here, 2 free but a rung beside it.
 int RungAt(const GameState &s, double x, double y);
 // Any button, any shift state: a press toggles the rung under it.

@@ -40,7 +40,6 @@ public:
     // The game timer tmrAMD.
     virtual bool timerEnabled() const = 0;
     virtual void setTimerEnabled(bool on) = 0;
-    virtual int timerInterval() const = 0;
     virtual void setTimerInterval(int ms) = 0;
 
     // Modal windows; each returns when the window has closed.

@@ -233,7 +233,7 @@ void RestartCommand(GameState &s, GameHost &host)
     if (host.timerEnabled() && !host.askRestart())
         return;
     host.setTimerEnabled(false);
-    InitForm(s, host);
+    InitForm(s);
     host.openLevelMenu();
 }
 

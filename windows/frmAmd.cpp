@@ -119,7 +119,7 @@ frmAmd::frmAmd(GameState &state, Services services)
 
     // Load: the legend, then a fresh board.
     drawLegend();
-    basAmida::InitForm(s_, *this);
+    basAmida::InitForm(s_);
     syncView();
 
     setFixedSize(sizeHint());
@@ -265,8 +265,6 @@ void frmAmd::setTimerEnabled(bool on)
     else if (!on)
         tmrAMD_.stop();
 }
-
-int frmAmd::timerInterval() const { return tmrAMD_.interval(); }
 
 void frmAmd::setTimerInterval(int ms) { tmrAMD_.setInterval(ms); }
 

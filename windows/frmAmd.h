@@ -31,7 +31,6 @@ public:
     void playSound(int n) override;
     bool timerEnabled() const override;
     void setTimerEnabled(bool on) override;
-    int timerInterval() const override;
     void setTimerInterval(int ms) override;
     void showResult(const QString &headline, bool showTally) override;
     void openLevelMenu() override;

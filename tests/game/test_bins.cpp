@@ -17,7 +17,7 @@ class TestBins : public QObject {
     struct Fixture {
         GameState s;
         Recorder host;
-        Fixture() { InitForm(s, host); }
+        Fixture() { InitForm(s); }
         void fill(int lane, const Stack &stack)
         {
             for (int row = 1; row <= 3; ++row)

@@ -13,7 +13,7 @@ class TestBoard : public QObject {
     struct Fixture {
         GameState s;
         Recorder host;
-        Fixture() { InitForm(s, host); }
+        Fixture() { InitForm(s); }
         void press(float x, float y, int button = 1, int shift = 0) { BoardMouseDown(s, host, button, shift, x, y); }
         int rungs() const
         {
@@ -74,7 +74,7 @@ private slots:
         f.s.Screen.lbldeld[7] = QStringLiteral("3");
         f.press(61, 61);
         const qsizetype effects = f.host.log.size();
-        InitForm(f.s, f.host);
+        InitForm(f.s);
         QCOMPARE(f.host.log.size(), effects); // it shows at the next repaint
 
         QCOMPARE(f.s.Game.RowCount, 63);

@@ -23,7 +23,7 @@ class TestRun : public QObject {
         Recorder host;
         explicit Fixture(int face = 5, int lane = 2, int16_t level = 0)
         {
-            InitForm(s, host);
+            InitForm(s);
             host.rng.die(face, lane);
             LevelChosen(s, host, level);
         }
@@ -350,7 +350,7 @@ private slots:
             for (int lane : d.lanes)
                 host.rng.values.push_back(ScriptedRandom::slot(lane));
         }
-        InitForm(s, host);
+        InitForm(s);
         LevelChosen(s, host, 0);
         QList<int> landedAt(30, 0);
         int tick = 0;
@@ -403,7 +403,7 @@ private slots:
         std::array<int, 6> faces{}, lanes{};
         for (int n = 0; n < 600; ++n) {
             if (n == 300)
-                InitForm(f.s, f.host); // a new game keeps LastLane
+                InitForm(f.s); // a new game keeps LastLane
             NewDice(f.s, f.host, 1);
             const DiceRec &d = f.s.Game.Dice[1];
             QVERIFY(d.Lane != prevLane);

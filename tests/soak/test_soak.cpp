@@ -108,7 +108,7 @@ private slots:
         host.realRandom = steered ? static_cast<RandomSource *>(&steering) : &mixing;
         std::mt19937 player(quint32(100 + level));
         const int quota = std::array{30, 50, 100}[size_t(level)];
-        InitForm(s, host);
+        InitForm(s);
 
         for (int game = 0; game < games; ++game) {
             host.clk.value = quint64(game) * 7919;

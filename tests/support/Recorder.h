@@ -86,7 +86,6 @@ public:
         enabled = on;
         log << (on ? QStringLiteral("timer on") : QStringLiteral("timer off"));
     }
-    int timerInterval() const override { return interval; }
     void setTimerInterval(int ms) override
     {
         interval = ms;
