@@ -43,7 +43,7 @@ void InitForm(GameState &s)
 
     const int c = Int(double(BoardWidth - LaneWidth) / LaneWidth);
     FillBox(screen.picAMD, LaneWidth, FieldTop, c * LaneWidth, FieldBottom, FieldColour);
-    for (int k = 1; k <= 6; ++k)
+    for (int k = 1; k <= LaneCount; ++k)
         FillBox(screen.picAMD, k * LaneWidth - 2, FieldTop, k * LaneWidth + 2, FieldBottom, PostColour);
 
     s.Game.RowCount = Int(double(GridFoot) / StepSize);
@@ -74,7 +74,7 @@ void BoardMouseDown(GameState &s, GameHost &host, int button, int shift, float X
     Q_UNUSED(shift);
     const int sx = Int(double(X) / LaneWidth) * LaneWidth;
     const int sy = Int(double(Y) / StepSize) * StepSize;
-    if (!(LaneWidth < X && X < 6 * LaneWidth && FieldTop < Y && Y < PressFoot))
+    if (!(LaneWidth < X && X < LaneCount * LaneWidth && FieldTop < Y && Y < PressFoot))
         return;
     const int g = sx / LaneWidth, r = sy / StepSize;
     switch (RungAt(s, sx, sy)) {

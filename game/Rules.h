@@ -16,6 +16,7 @@ inline constexpr std::array<int32_t, 3> DiceQuota{30, 50, 100};
 // the newest, so never beyond index 100.
 inline constexpr int DiceRecords = 102;
 inline constexpr int DieSize = 25;
+inline constexpr int FaceCount = 6;
 
 inline constexpr int BoardWidth = 292; // outer size, edge included
 inline constexpr int BoardHeight = 401;
@@ -56,4 +57,4 @@ inline constexpr int LastLevelPause = 600; // two sixes at the second level, or 
 
 // 3 chain levels x 6 faces of erased-dice counters (lbldeld).
 inline constexpr int ChainLevels = 3;
-inline constexpr int CounterCount = ChainLevels * 6;
+inline constexpr int CounterCount = ChainLevels * FaceCount;

@@ -17,6 +17,7 @@ void copyFrame(QImage &picture, const QImage &sheet, int face)
     Blit(picture, 0, 0, sheet, DieSize * face, 0, DieSize, DieSize);
 }
 
+// One of six, for a face and a lane alike.
 int roll(GameHost &host) { return Int(6 * host.random().next()); }
 
 void createNextDie(GameState &s, GameHost &host)
@@ -64,18 +65,16 @@ void steer(const GameState &s, DiceRec &d)
         d.Motion = MotionLeft;
 }
 
-// A die at the foot of its post goes to its bin and the next die comes.
-// False when the landing lost the game (the bin logic stopped the timer).
-bool land(GameState &s, GameHost &host, int i)
+// A die at the foot of its post goes to its bin and the next die comes,
+// unless that landing lost the game.
+Landing land(GameState &s, GameHost &host, int i)
 {
     DiceRec &d = s.Game.Dice[i];
-    LandDice(s, host, d.Lane, d.Face, i);
+    const Landing landing = LandDice(s, host, d.Lane, d.Face, i);
     d.Active = False;
-    if (!host.timerEnabled())
-        return false;
-    if (s.Game.CurDice < DiceQuota[s.Game.Level] - 1)
+    if (landing != Landing::Lost && s.Game.CurDice < DiceQuota[s.Game.Level] - 1)
         createNextDie(s, host);
-    return true;
+    return landing;
 }
 
 // A walking die that has reached the next post stands on it and falls on.
@@ -92,20 +91,21 @@ void arrive(GameState &s, int i)
     d.Motion = MotionFall;
 }
 
+enum class Pass { GoesOn, GameLost };
+
 // After its move: a falling die may turn or land, a walking one arrive.
-// False when a landing lost the game.
-bool steerOrLand(GameState &s, GameHost &host, int i)
+Pass steerOrLand(GameState &s, GameHost &host, int i)
 {
     DiceRec &d = s.Game.Dice[i];
     if (d.Motion != MotionFall) {
         arrive(s, i);
-        return true;
+        return Pass::GoesOn;
     }
     steer(s, d);
     // A die lands when its top reaches the field's foot: Steps 63.
     if (d.Steps < Int(double(FieldBottom) / StepSize) - 1)
-        return true;
-    return land(s, host, i);
+        return Pass::GoesOn;
+    return land(s, host, i) == Landing::Lost ? Pass::GameLost : Pass::GoesOn;
 }
 
 // At 10, 20, 30, 40 and 70 dice an extra die comes; at 10, 20 and 70 the
@@ -142,7 +142,7 @@ void StartGame(GameState &s, GameHost &host)
     first.Enabled = true;
     host.refresh(Surface::Sprites);
     host.setTimerEnabled(true);
-    for (int lane = 0; lane < 6; ++lane)
+    for (int lane = 0; lane < LaneCount; ++lane)
         SetBin(s, host, lane, 1, lane + 1);
     s.Screen.lblDiceMax = Num(DiceQuota[s.Game.Level]);
     host.refresh(Surface::MainWindow);
@@ -191,7 +191,7 @@ void Tick(GameState &s, GameHost &host)
         if (!s.Game.Dice[i].Active)
             continue;
         moveDie(s, i);
-        if (!steerOrLand(s, host, i)) {
+        if (steerOrLand(s, host, i) == Pass::GameLost) {
             showScore(s, host); // a lost game: nothing else moves or comes
             return;
         }
