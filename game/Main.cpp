@@ -17,7 +17,7 @@ bool Main(GameState &s, StartupHost &host)
     if (!s.Run.AppDir.endsWith(QLatin1Char('/')))
         s.Run.AppDir += QLatin1Char('/');
     s.Run.MenuShown = False;
-    const ProfileFiles files = RecordFiles(s);
+    const ProfileFiles files = RecordFiles(s.Run);
     basKBN_API::removeStaleTemporaries(files.write);
     LoadHighScores(s.Run.HighScores, files.read);
     // The level menu is made afresh at each opening, so nothing loads here.
@@ -25,11 +25,11 @@ bool Main(GameState &s, StartupHost &host)
     return true;
 }
 
-ProfileFiles RecordFiles(const GameState &s)
+ProfileFiles RecordFiles(const RunData &run)
 {
     const QString name = QStringLiteral("hakoron.ini");
-    const QString beside = s.Run.AppDir + name;
-    if (!QFileInfo::exists(s.Run.AppDir + QLatin1String(SystemInstallMark)))
+    const QString beside = run.AppDir + name;
+    if (!QFileInfo::exists(run.AppDir + QLatin1String(SystemInstallMark)))
         return {beside, beside};
     // Not AppDataLocation: that would put the organisation's name in the path.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

@@ -31,5 +31,5 @@ struct ProfileFiles {
     QString read;
     QString write;
 };
-ProfileFiles RecordFiles(const GameState &s);
+ProfileFiles RecordFiles(const RunData &run);
 } // namespace basAmida

@@ -123,6 +123,117 @@ bool SameFormat(const Wave *a, const Wave *b)
 
 constexpr unsigned LatencyUs = 40000; // heard soon, and no gaps on a busy machine
 
+// The first trouble of a run, in one line on stderr; the rest would only repeat it.
+class OneLine {
+public:
+    void operator()(const std::string &what)
+    {
+        if (!std::exchange(said_, true))
+            std::fprintf(stderr, "hakoron: %s\n", what.c_str());
+    }
+
+private:
+    bool said_ = false;
+};
+
+using Waves = std::array<std::optional<Wave>, 3>;
+
+// A missing wave is silent; one that is there but no PCM wave is said.
+Waves readWaves(const QStringList &files, OneLine &say)
+{
+    Waves waves;
+    for (size_t i = 0; i < waves.size(); ++i) {
+        QFile file(files[qsizetype(i)]);
+        if (!file.exists())
+            continue;
+        if (file.open(QIODevice::ReadOnly))
+            waves[i] = ReadWave(file.readAll());
+        if (!waves[i])
+            say(files[qsizetype(i)].toStdString() + " is no PCM wave; it stays silent");
+    }
+    return waves;
+}
+
+// The playback stream: ALSA's library, the open device and the format it is
+// set up for.
+class AlsaStream {
+public:
+    ~AlsaStream()
+    {
+        if (!pcm_)
+            return;
+        alsa_->snd_pcm_drop(pcm_);
+        alsa_->snd_pcm_close(pcm_);
+    }
+
+    // Loads the library and opens the device; false, with the reason, when
+    // there is no sound to be had.
+    bool open(OneLine &say)
+    {
+        std::string why;
+        alsa_ = LoadAlsa(why);
+        if (!alsa_) {
+            say("no sound: " + why);
+            return false;
+        }
+        alsa_->snd_lib_error_set_handler(Quiet);
+        // Non-blocking: a device held by another program must not hold this thread.
+        // "pulse" reaches a PulseAudio or PipeWire server where ALSA's default
+        // does not lead to it (PipeWire without its ALSA plugin).
+        if (const int err = alsa_->snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+            err < 0 && alsa_->snd_pcm_open(&pcm_, "pulse", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+            pcm_ = nullptr;
+            say(std::string("no sound: ALSA's default device: ") + alsa_->snd_strerror(err));
+            return false;
+        }
+        return true;
+    }
+
+    // Drops what is still buffered of the last sound and sets the device up
+    // for wave; the wave to feed, or none when there is none or the device
+    // takes no such format.
+    const Wave *start(const Wave *wave, OneLine &say)
+    {
+        alsa_->snd_pcm_drop(pcm_);
+        if (!wave)
+            return nullptr;
+        const int err = SameFormat(set_, wave)
+                            ? alsa_->snd_pcm_prepare(pcm_)
+                            : alsa_->snd_pcm_set_params(pcm_, FormatOf(wave->bits), SND_PCM_ACCESS_RW_INTERLEAVED,
+                                                        unsigned(wave->channels), unsigned(wave->rate), 1, LatencyUs);
+        set_ = err < 0 ? nullptr : wave;
+        if (err < 0)
+            say(std::string("no sound: ALSA's default device takes no ") + std::to_string(wave->bits) + "-bit "
+                + std::to_string(wave->rate) + " Hz wave: " + alsa_->snd_strerror(err));
+        return set_;
+    }
+
+    // Hands the device the next slice of wave from byte at, a slice at a
+    // time so a new sound never waits behind a long write. False once the
+    // wave is all handed over or the device has failed.
+    bool feed(const Wave &wave, qsizetype &at)
+    {
+        const qsizetype frame = wave.channels * wave.bits / 8;
+        const qsizetype slice = std::min<qsizetype>((wave.frames.size() - at) / frame, wave.rate / 50);
+        const snd_pcm_sframes_t done = alsa_->snd_pcm_writei(pcm_, wave.frames.constData() + at, snd_pcm_uframes_t(slice));
+        if (done == -EAGAIN) {
+            alsa_->snd_pcm_wait(pcm_, 20); // short, so a new sound is not kept waiting
+            return true;
+        }
+        if (done < 0)
+            return alsa_->snd_pcm_recover(pcm_, int(done), 1) >= 0;
+        if ((at += done * frame) < wave.frames.size())
+            return true;
+        alsa_->snd_pcm_drain(pcm_); // returns at once: the device plays out the rest and stops
+        return false;
+    }
+
+private:
+    std::optional<Alsa> alsa_;
+    snd_pcm_t *pcm_ = nullptr;
+    const Wave *set_ = nullptr;
+};
+
 } // namespace
 
 ThreadedSoundPlayer::ThreadedSoundPlayer(const QString &appDir)
@@ -170,56 +281,11 @@ int ThreadedSoundPlayer::next(bool wait)
 void ThreadedSoundPlayer::run()
 {
     pthread_setname_np(pthread_self(), "sound");
-    bool said = false;
-    auto say = [&said](const std::string &what) {
-        if (!std::exchange(said, true))
-            std::fprintf(stderr, "hakoron: %s\n", what.c_str());
-    };
-
-    std::string why;
-    const std::optional<Alsa> alsa = LoadAlsa(why);
-    if (!alsa) {
-        say("no sound: " + why);
+    OneLine say;
+    AlsaStream stream;
+    if (!stream.open(say))
         return;
-    }
-    alsa->snd_lib_error_set_handler(Quiet);
-    // Non-blocking: a device held by another program must not hold this thread.
-    // "pulse" reaches a PulseAudio or PipeWire server where ALSA's default
-    // does not lead to it (PipeWire without its ALSA plugin).
-    snd_pcm_t *pcm = nullptr;
-    if (const int err = alsa->snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-        err < 0 && alsa->snd_pcm_open(&pcm, "pulse", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
-        say(std::string("no sound: ALSA's default device: ") + alsa->snd_strerror(err));
-        return;
-    }
-
-    std::array<std::optional<Wave>, 3> waves;
-    for (int i = 0; i < 3; ++i) {
-        QFile file(files_[i]);
-        if (!file.exists())
-            continue; // a missing wave is silent
-        if (file.open(QIODevice::ReadOnly))
-            waves[i] = ReadWave(file.readAll());
-        if (!waves[i])
-            say(files_[i].toStdString() + " is no PCM wave; it stays silent");
-    }
-
-    const Wave *set = nullptr; // the format the device is set up for
-    auto start = [&](int n) -> const Wave * {
-        alsa->snd_pcm_drop(pcm); // what is still buffered of the last sound goes
-        const Wave *wave = waves[n - 1] ? &*waves[n - 1] : nullptr;
-        if (!wave)
-            return nullptr;
-        const int err = SameFormat(set, wave)
-                            ? alsa->snd_pcm_prepare(pcm)
-                            : alsa->snd_pcm_set_params(pcm, FormatOf(wave->bits), SND_PCM_ACCESS_RW_INTERLEAVED,
-                                                       unsigned(wave->channels), unsigned(wave->rate), 1, LatencyUs);
-        set = err < 0 ? nullptr : wave;
-        if (err < 0)
-            say(std::string("no sound: ALSA's default device takes no ") + std::to_string(wave->bits) + "-bit "
-                + std::to_string(wave->rate) + " Hz wave: " + alsa->snd_strerror(err));
-        return set;
-    };
+    const Waves waves = readWaves(files_, say);
 
     const Wave *playing = nullptr;
     qsizetype at = 0; // bytes of it handed to the device
@@ -228,25 +294,11 @@ void ThreadedSoundPlayer::run()
         if (n < 0)
             break;
         if (n > 0) {
-            playing = start(n);
+            const std::optional<Wave> &wave = waves[size_t(n - 1)];
+            playing = stream.start(wave ? &*wave : nullptr, say);
             at = 0;
         }
-        if (!playing)
-            continue;
-        // A slice at a time, so a new sound never waits behind a long write.
-        const qsizetype frame = playing->channels * playing->bits / 8;
-        const qsizetype slice = std::min<qsizetype>((playing->frames.size() - at) / frame, playing->rate / 50);
-        const snd_pcm_sframes_t done = alsa->snd_pcm_writei(pcm, playing->frames.constData() + at, snd_pcm_uframes_t(slice));
-        if (done == -EAGAIN) {
-            alsa->snd_pcm_wait(pcm, 20); // short, so a new sound is not kept waiting
-        } else if (done < 0) {
-            if (alsa->snd_pcm_recover(pcm, int(done), 1) < 0)
-                playing = nullptr;
-        } else if ((at += done * frame) >= playing->frames.size()) {
-            alsa->snd_pcm_drain(pcm); // returns at once: the device plays out the rest and stops
+        if (playing && !stream.feed(*playing, at))
             playing = nullptr;
-        }
     }
-    alsa->snd_pcm_drop(pcm);
-    alsa->snd_pcm_close(pcm);
 }

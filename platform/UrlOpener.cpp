@@ -45,9 +45,57 @@ int DesktopOpener::running() const
     return int(std::count_if(running_.begin(), running_.end(), [](const QPointer<QProcess> &p) { return !p.isNull(); }));
 }
 
-// Not installed reads as 2, file not found; a process that cannot be made
-// (fork, pipes) as 0, out of resources; the attempt going wrong otherwise, or
-// an exception, as an error.
+namespace {
+
+// Owned by no one and deleted only once it has ended: deleting a running
+// QProcess kills it, and xdg-open often becomes the browser.
+QProcess *handlerProcess(const QString &path, const QString &url)
+{
+    auto *process = new QProcess;
+    process->setProgram(path);
+    process->setArguments({url});
+    process->setWorkingDirectory(QCoreApplication::applicationDirPath());
+    // A browser that inherits these must not hold pipes of ours.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    return process;
+}
+
+} // namespace
+
+// The first of the handler's exit, its failure to start and the end of the
+// wait decides; a process that cannot be made (fork, pipes) reads as 0, out of
+// resources, and the attempt going wrong otherwise as an error.
+void DesktopOpener::judge(QProcess *process, const QPointer<QObject> &receiver, const Verdict &verdict)
+{
+    auto *wait = new QTimer(process);
+    wait->setSingleShot(true);
+    wait->setInterval(verdictWait_);
+    auto decided = std::make_shared<bool>(false);
+    auto decide = [receiver, verdict, wait, decided](OpenResult r) {
+        if (std::exchange(*decided, true))
+            return;
+        wait->stop();
+        deliver(receiver, verdict, r);
+    };
+    QObject::connect(wait, &QTimer::timeout, process, [decide] { decide({Opened, false}); });
+    QObject::connect(process, &QProcess::finished, process, [process, decide](int status, QProcess::ExitStatus how) {
+        decide(exitVerdict(status, how));
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, decide](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            decide({0, false});
+            process->deleteLater();
+        } else if (e != QProcess::Crashed) { // a crash is judged by its exit
+            decide({0, true});
+        }
+    });
+    wait->start();
+}
+
+// Not installed reads as 2, file not found; an exception as an error.
 void DesktopOpener::open(const QString &url, QObject *context, Verdict verdict)
 {
     const QPointer<QObject> receiver(context);
@@ -57,45 +105,11 @@ void DesktopOpener::open(const QString &url, QObject *context, Verdict verdict)
             deliver(receiver, verdict, {NotFound, false});
             return;
         }
-        // Owned by no one and deleted only once it has ended: deleting a
-        // running QProcess kills it, and xdg-open often becomes the browser.
-        auto *process = new QProcess;
-        process->setProgram(path);
-        process->setArguments({url});
-        process->setWorkingDirectory(QCoreApplication::applicationDirPath());
-        // A browser that inherits these must not hold pipes of ours.
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-
-        auto *wait = new QTimer(process);
-        wait->setSingleShot(true);
-        wait->setInterval(verdictWait_);
-        // The first of the handler's exit, its failure to start and the end of the wait decides.
-        auto decided = std::make_shared<bool>(false);
-        auto decide = [receiver, verdict, wait, decided](OpenResult r) {
-            if (std::exchange(*decided, true))
-                return;
-            wait->stop();
-            deliver(receiver, verdict, r);
-        };
-        QObject::connect(wait, &QTimer::timeout, process, [decide] { decide({Opened, false}); });
-        QObject::connect(process, &QProcess::finished, process, [process, decide](int status, QProcess::ExitStatus how) {
-            decide(exitVerdict(status, how));
-            process->deleteLater();
-        });
-        QObject::connect(process, &QProcess::errorOccurred, process, [process, decide](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart) {
-                decide({0, false});
-                process->deleteLater();
-            } else if (e != QProcess::Crashed) { // a crash is judged by its exit
-                decide({0, true});
-            }
-        });
+        QProcess *process = handlerProcess(path, url);
         std::erase_if(running_, [](const QPointer<QProcess> &p) { return p.isNull(); });
         running_.emplace_back(process);
+        judge(process, receiver, verdict);
         process->start();
-        wait->start();
     } catch (const std::exception &) {
         deliver(receiver, verdict, {0, true});
     }

@@ -47,6 +47,8 @@ public:
     static constexpr int Opened = 33;
 
 private:
+    void judge(QProcess *process, const QPointer<QObject> &receiver, const Verdict &verdict);
+
     QString program_;
     std::chrono::milliseconds verdictWait_;
     std::vector<QPointer<QProcess>> running_;

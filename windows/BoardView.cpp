@@ -1,7 +1,5 @@
 #include "BoardView.h"
 
-#include "Board.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -20,17 +18,17 @@ QPoint screenPlace(const Sprite &sp)
 }
 } // namespace
 
-BoardView::BoardView(QWidget *parent, GameState &state, GameHost &host)
+BoardView::BoardView(QWidget *parent, const ScreenState &screen, Press press)
     : QWidget(parent)
-    , s_(state)
-    , host_(host)
+    , screen_(screen)
+    , press_(std::move(press))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QRect BoardView::spriteRect(int i) const
 {
-    const Sprite &sp = s_.Screen.kDise[i];
+    const Sprite &sp = screen_.kDise[i];
     if (!sp.Loaded || !sp.Visible)
         return {};
     const QRect r(screenPlace(sp), sp.Picture.size());
@@ -54,17 +52,17 @@ void BoardView::paintEvent(QPaintEvent *e)
     QPainter p(this);
     const QRect clip = e->rect();
     qDrawWinPanel(&p, rect(), palette(), true);
-    p.drawImage(QPoint(Edge, Edge), s_.Screen.picAMD);
+    p.drawImage(QPoint(Edge, Edge), screen_.picAMD);
     p.setClipRect(QRect(Edge, Edge, BoardInnerWidth, BoardInnerHeight));
     for (int i = 0; i < DiceRecords; ++i) {
         const QRect r = spriteRect(i);
         if (!r.isEmpty() && r.intersects(clip))
-            p.drawImage(screenPlace(s_.Screen.kDise[i]), s_.Screen.kDise[i].Picture);
+            p.drawImage(screenPlace(screen_.kDise[i]), screen_.kDise[i].Picture);
     }
 }
 
 void BoardView::mousePressEvent(QMouseEvent *e)
 {
     const QPointF at = e->position() - QPointF(Edge, Edge);
-    basAmida::BoardMouseDown(s_, host_, int(e->button()), int(e->modifiers()), float(at.x()), float(at.y()));
+    press_(int(e->button()), int(e->modifiers()), float(at.x()), float(at.y()));
 }

@@ -1,17 +1,20 @@
 // The board picAMD on screen: its retained picture with the die sprites over
-// it. Presses go to the rules; painting reads the state and nothing else.
+// it. Painting reads the screen state and nothing else; presses go to the
+// rules through the window.
 #pragma once
 
-#include "GameHost.h"
 #include "GameState.h"
 
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class BoardView final : public QWidget {
 public:
-    BoardView(QWidget *parent, GameState &state, GameHost &host);
+    // A press in board coordinates, with its button and shift state.
+    using Press = std::function<void(int button, int shift, float x, float y)>;
+    BoardView(QWidget *parent, const ScreenState &screen, Press press);
     // Queues a repaint of the sprites that moved, appeared or went away.
     void syncSprites();
     // Where sprite i stands on this widget, the edge included.
@@ -22,7 +25,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
 
 private:
-    GameState &s_;
-    GameHost &host_;
+    const ScreenState &screen_;
+    Press press_;
     std::array<QRect, DiceRecords> shown_{}; // as last queued for painting
 };

@@ -83,18 +83,38 @@ frmAmd::frmAmd(GameState &state, Services services)
     , services_(services)
     , tmrAMD_(this)
 {
-    tmrAMD_.setObjectName(QStringLiteral("tmrAMD"));
     setWindowTitle(QStringLiteral("ハコロン"));
     setWindowIcon(QIcon(PngPixmap(QStringLiteral(":/assets/hakoron.png"))));
 
     auto *client = new QWidget(this);
     client->setFixedSize(446, 438);
     setCentralWidget(client);
+    buildBoard();
+    buildPanel();
+    LabelLook news;
+    news.font = FontSpec{Face::Gothic, 15.6};
+    named(MakeLabel(client, QRect(8, 416, 393, 25), QString(), news), "lblNews")->lower();
+    buildMenus();
+    setUpGameTimer();
 
-    board_ = named(new BoardView(client, s_, *this), "picAMD");
+    // The window's load: the legend, then a fresh board.
+    drawLegend();
+    basAmida::InitForm(s_);
+    syncView();
+
+    setFixedSize(sizeHint());
+    placeOnScreen();
+}
+
+void frmAmd::buildBoard()
+{
+    auto press = [this](int button, int shift, float x, float y) {
+        basAmida::BoardMouseDown(s_, *this, button, shift, x, y);
+    };
+    board_ = named(new BoardView(centralWidget(), s_.Screen, press), "picAMD");
     board_->setGeometry(8, 8, BoardWidth, BoardHeight);
+    static const QColor colours[3] = {QColor(0, 64, 0), QColor(128, 128, 0), QColor(0, 0, 128)};
     for (int n = 0; n < 3; ++n) {
-        static const QColor colours[3] = {QColor(0, 64, 0), QColor(128, 128, 0), QColor(0, 0, 128)};
         LabelLook look;
         look.font = FontSpec{Face::Gothic, 11.4, true};
         look.text = colours[n];
@@ -102,13 +122,11 @@ frmAmd::frmAmd(GameState &state, Services services)
         lblScr_[n] = MakeLabel(board_, QRect(2 + pop.Left, 2 + pop.Top, 36, 17), QString(), look);
         lblScr_[n]->setObjectName(QStringLiteral("lblScr%1").arg(n));
     }
+}
 
-    buildPanel();
-    LabelLook news;
-    news.font = FontSpec{Face::Gothic, 15.6};
-    named(MakeLabel(client, QRect(8, 416, 393, 25), QString(), news), "lblNews")->lower();
-    buildMenus();
-
+void frmAmd::setUpGameTimer()
+{
+    tmrAMD_.setObjectName(QStringLiteral("tmrAMD"));
     tmrAMD_.setTimerType(Qt::PreciseTimer);
     tmrAMD_.setInterval(60);
     connect(&tmrAMD_, &QTimer::timeout, this, [this] {
@@ -116,13 +134,10 @@ frmAmd::frmAmd(GameState &state, Services services)
         syncView();
     });
     tmrAMD_.start();
+}
 
-    // Load: the legend, then a fresh board.
-    drawLegend();
-    basAmida::InitForm(s_);
-    syncView();
-
-    setFixedSize(sizeHint());
+void frmAmd::placeOnScreen()
+{
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -148,11 +163,22 @@ void frmAmd::buildPanel()
     lblDiceMax_ = named(MakeLabel(p, QRect(40, 122, 70, 22), QString(), counterLook()), "lblDiceMax");
     named(MakeLabel(p, QRect(112, 126, 17, 17), QStringLiteral("個"), centred()), "Label4");
     named(MakeLabel(p, QRect(40, 176, 79, 17), QStringLiteral("消したダイス")), "Label7");
+    buildCounters(p);
 
-    static const int columns[3] = {40, 74, 106};
-    static const QColor heads[3] = {QColor(192, 255, 192), QColor(255, 255, 192), QColor(192, 192, 255)};
-    static const char *headNames[3] = {"lll", "l", "lulul"};
-    for (int c = 0; c < 3; ++c) {
+    auto *cmdMenu = named(MakeButton(p, QRect(4, 362, 63, 34), QStringLiteral("始めから"), Gothic96), "cmdMenu");
+    auto *cmdEnd = named(MakeButton(p, QRect(70, 362, 63, 34), QStringLiteral("終　了"), Gothic96), "cmdEnd");
+    connect(cmdMenu, &QPushButton::clicked, this, [this] { cmdMenu_Click(); });
+    connect(cmdEnd, &QPushButton::clicked, this, [this] { endProgram(); });
+}
+
+// The erased-dice counters: a column for each chain level under its head,
+// a row for each face beside the legend.
+void frmAmd::buildCounters(QWidget *p)
+{
+    static const int columns[ChainLevels] = {40, 74, 106};
+    static const QColor heads[ChainLevels] = {QColor(192, 255, 192), QColor(255, 255, 192), QColor(192, 192, 255)};
+    static const char *headNames[ChainLevels] = {"lll", "l", "lulul"};
+    for (int c = 0; c < ChainLevels; ++c) {
         LabelLook head;
         head.align = Qt::AlignCenter;
         head.font = Gothic9Bold;
@@ -166,14 +192,9 @@ void frmAmd::buildPanel()
     counter.background = Qt::white;
     counter.border = Border::Sunken;
     for (int i = 0; i < CounterCount; ++i) {
-        lbldeld_[i] = MakeLabel(p, QRect(columns[i / 6], 210 + 25 * (i % 6), 28, 25), QStringLiteral("0"), counter);
+        lbldeld_[i] = MakeLabel(p, QRect(columns[i / FaceCount], 210 + DieSize * (i % FaceCount), 28, 25), QStringLiteral("0"), counter);
         lbldeld_[i]->setObjectName(QStringLiteral("lbldeld%1").arg(i));
     }
-
-    auto *cmdMenu = named(MakeButton(p, QRect(4, 362, 63, 34), QStringLiteral("始めから"), Gothic96), "cmdMenu");
-    auto *cmdEnd = named(MakeButton(p, QRect(70, 362, 63, 34), QStringLiteral("終　了"), Gothic96), "cmdEnd");
-    connect(cmdMenu, &QPushButton::clicked, this, [this] { cmdMenu_Click(); });
-    connect(cmdEnd, &QPushButton::clicked, this, [this] { endProgram(); });
 }
 
 void frmAmd::buildMenus()

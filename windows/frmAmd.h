@@ -53,7 +53,11 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void buildBoard();
     void buildPanel();
+    void buildCounters(QWidget *panel);
+    void setUpGameTimer();
+    void placeOnScreen();
     void buildMenus();
     void drawLegend();
     void activated();

@@ -80,7 +80,8 @@ QLabel *makeCaption(QWidget *parent, const QRect &geometry, const QString &text)
 
 frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
     : CaptionedDialog(parent, QSize(261, 206))
-    , s_(state)
+    , game_(state.Game)
+    , run_(state.Run)
     , services_(services)
     , tmrScore_(this)
 {
@@ -95,7 +96,17 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
     lblMSG_ = MakeLabel(area, QRect(0, 3, 259, 34), QString(), head);
     label6_ = makeCaption(area, QRect(6, 45, 121, 22), QStringLiteral("スコア"));
     lblScore_[0] = makeFigure(area, QRect(144, 45, 113, 25));
+    buildTally(area);
+    buildEndButton(area);
 
+    tmrScore_.setTimerType(Qt::PreciseTimer);
+    tmrScore_.setInterval(900);
+    connect(&tmrScore_, &QTimer::timeout, this, [this] { tmrScore_Timer(); });
+    load();
+}
+
+void frmMSG::buildTally(QWidget *area)
+{
     picScore_ = new TallyPanel(area);
     picScore_->setGeometry(0, 72, 262, 100);
     SetBackground(picScore_, Green);
@@ -105,7 +116,10 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
     lblScore_[2] = makeFigure(picScore_, QRect(144, 30, 113, 25));
     label4_ = makeCaption(picScore_, QRect(6, 69, 121, 22), QStringLiteral("合　　　　計"));
     lblScore_[3] = makeFigure(picScore_, QRect(144, 66, 113, 25));
+}
 
+void frmMSG::buildEndButton(QWidget *area)
+{
     cmdEND_ = MakeButton(area, QRect(168, 174, 89, 27), QStringLiteral("終了"), FontSpec{Face::Gothic, 11.4, true},
                          QColor(0, 192, 0));
     cmdEND_->setObjectName(QStringLiteral("cmdEND"));
@@ -113,22 +127,21 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
     cmdEND_->setAutoDefault(true);
     cmdEND_->setFocus();
     connect(cmdEND_, &QPushButton::clicked, this, [this] { cmdEND_Click(); });
+}
 
-    tmrScore_.setTimerType(Qt::PreciseTimer);
-    tmrScore_.setInterval(900);
-    connect(&tmrScore_, &QTimer::timeout, this, [this] { tmrScore_Timer(); });
-
-    // Load.
+// The figures of the ended game; a cleared one starts the tally.
+void frmMSG::load()
+{
     tallyStep_ = 0;
-    lblScore_[0]->setText(Num(s_.Game.Score));
-    if (s_.Game.GameCleared != True)
+    lblScore_[0]->setText(Num(game_.Score));
+    if (game_.GameCleared != True)
         return;
     lblScore_[1]->setText(Num(clearBonus()));
     tmrScore_.start();
     pipsLeft_ = 0;
-    for (int lane = 0; lane <= 5; ++lane)
-        for (int row = 1; row <= 3; ++row)
-            pipsLeft_ += s_.Game.Bins[lane][row];
+    for (const auto &bin : game_.Bins)
+        for (int row = 1; row <= BinRows; ++row)
+            pipsLeft_ += bin[row];
     lblScore_[2]->setText(Num(pipsLeft_));
     lblScore_[3]->setText(QStringLiteral("0"));
 }
@@ -137,7 +150,7 @@ void frmMSG::setHeadline(const QString &text) { lblMSG_->setText(text); }
 
 void frmMSG::setTallyShown(bool shown) { picScore_->setVisible(shown); }
 
-int32_t frmMSG::clearBonus() const { return (s_.Game.Level + 1) * 1000; }
+int32_t frmMSG::clearBonus() const { return (game_.Level + 1) * 1000; }
 
 void frmMSG::tmrScore_Timer()
 {
@@ -147,7 +160,7 @@ void frmMSG::tmrScore_Timer()
     double total = lblScore_[3]->text().toDouble();
     switch (tallyStep_) {
     case 0:
-        total += s_.Game.Score;
+        total += game_.Score;
         break;
     case 1:
         total += clearBonus();
@@ -165,9 +178,9 @@ void frmMSG::tmrScore_Timer()
 void frmMSG::cmdEND_Click()
 {
     // The tally goes on behind the name box.
-    const basAmida::ProfileFiles files = basAmida::RecordFiles(s_);
+    const basAmida::ProfileFiles files = basAmida::RecordFiles(run_);
     RecordHighScore(
-        s_.Run.HighScores, s_.Game.Level, s_.Game.Score, files.write,
+        run_.HighScores, game_.Level, game_.Score, files.write,
         [this](const QString &prompt, const QString &title, const QString &offered) {
             return AskNameBox(this, prompt, title, offered);
         },

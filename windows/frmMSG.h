@@ -42,11 +42,15 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    void buildTally(QWidget *area);
+    void buildEndButton(QWidget *area);
+    void load();
     // One tick of tmrScore: the next figure moves into the total.
     void tmrScore_Timer();
     int32_t clearBonus() const;
 
-    GameState &s_;
+    const GameData &game_; // read only: the game has ended
+    RunData &run_;         // the best scores the 終了 button records into
     Services services_;
     QLabel *lblMSG_;
     QLabel *label6_;

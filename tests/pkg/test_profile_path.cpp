@@ -120,7 +120,7 @@ private slots:
 
         GameState s;
         s.Run.AppDir = program_;
-        const basAmida::ProfileFiles files = basAmida::RecordFiles(s);
+        const basAmida::ProfileFiles files = basAmida::RecordFiles(s.Run);
         QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         const QString beside = program_ + "hakoron.ini";
@@ -139,18 +139,18 @@ private slots:
 
         GameState s;
         s.Run.AppDir = program_;
-        LoadHighScores(s.Run.HighScores, basAmida::RecordFiles(s).read);
+        LoadHighScores(s.Run.HighScores, basAmida::RecordFiles(s.Run).read);
         QCOMPARE(s.Run.HighScores.HiScore[1], 600);
 
         for (int32_t score : {900, 950}) {
-            const basAmida::ProfileFiles files = basAmida::RecordFiles(s);
+            const basAmida::ProfileFiles files = basAmida::RecordFiles(s.Run);
             RecordHighScore(s.Run.HighScores, 0, score, files.write, answer(QStringLiteral("太郎")), june15(), files.read);
         }
         QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(readFile(shipped), Shipped);
 
         HighScoreTable again;
-        LoadHighScores(again, basAmida::RecordFiles(s).read);
+        LoadHighScores(again, basAmida::RecordFiles(s.Run).read);
         QCOMPARE(again.HiScore, (std::array<int32_t, 3>{950, 600, 700}));
         QCOMPARE(again.HiName[0], QStringLiteral("太郎"));
         QCOMPARE(again.HiName[2], QStringLiteral("管理者"));
@@ -170,7 +170,7 @@ private slots:
 
         GameState s;
         s.Run.AppDir = program_;
-        const basAmida::ProfileFiles files = basAmida::RecordFiles(s);
+        const basAmida::ProfileFiles files = basAmida::RecordFiles(s.Run);
         RecordHighScore(s.Run.HighScores, 2, 800, files.write, answer(QStringLiteral("花子")), june15(), files.read);
 
         QCOMPARE(s.Run.HighScores.HiScore[2], 800);
