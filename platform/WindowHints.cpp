@@ -116,3 +116,12 @@ void FollowCompositorSizes(QCoreApplication &app)
     if (QGuiApplication::platformName() == u"wayland")
         app.installEventFilter(new FixedWindowStates(&app));
 }
+
+QString WindowingSystemName(const QString &platform)
+{
+    if (platform == u"xcb")
+        return QStringLiteral("X11");
+    if (platform.startsWith(u"wayland"))
+        return QStringLiteral("Wayland");
+    return platform;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QCoreApplication;
 class QEvent;
@@ -28,3 +29,7 @@ protected:
 
 // FixedWindowStates for every window of the application, on Wayland only.
 void FollowCompositorSizes(QCoreApplication &app);
+
+// The windowing system a Qt platform plugin stands for, as a player knows it:
+// "X11" for xcb, "Wayland" for either Wayland plugin, any other by its own name.
+QString WindowingSystemName(const QString &platform);

@@ -1,8 +1,10 @@
 #include "frmKBNinfo.h"
 
 #include "Widgets.h"
+#include "WindowHints.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -27,6 +29,12 @@ QString versionLine()
     // The revision is the fourth field: 1.0.0.0 reads 1.0.0.
     const QVersionNumber v = QVersionNumber::fromString(QCoreApplication::applicationVersion());
     return ProductName + QStringLiteral(" Ver %1.%2.%3").arg(v.segmentAt(0)).arg(v.segmentAt(1)).arg(v.segmentAt(3));
+}
+
+// The windowing system named is the one the game runs on.
+QString requirementsLine()
+{
+    return QStringLiteral("動作環境: Linux (%1), Qt 6.4 以降").arg(WindowingSystemName(QGuiApplication::platformName()));
 }
 
 void showBox(QWidget *owner, QMessageBox::Icon icon, const QString &title, const QString &text)
@@ -64,7 +72,7 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     lblVersion_ = MakeLabel(area, QRect(60, 8, 190, 21), versionLine());
     lblDisclaimer_ = MakeLabel(area, QRect(58, 36, 196, 19), QStringLiteral("Copyright (C) 2005 箱転工房"), blackText());
     lblDescription_ = MakeLabel(area, QRect(60, 62, 199, 18), QStringLiteral("新感覚落ちゲー"), blackText());
-    label2_ = MakeLabel(area, QRect(58, 86, 202, 18), QStringLiteral("動作環境: Linux (X11), Qt 6.4 以降"), blackText());
+    label2_ = MakeLabel(area, QRect(58, 86, 202, 18), requirementsLine(), blackText());
 
     LabelLook link;
     link.font = FontSpec{Face::Gothic, 9, false, false, true};
