@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
-#include <qpa/qplatformwindow.h>
 
 #include <xcb/xcb.h>
 
@@ -43,14 +42,21 @@ constexpr Qt::WindowStates Sized = Qt::WindowMaximized | Qt::WindowFullScreen;
 constexpr char OwnSize[] = "hakoronOwnSize";
 
 // A fixed window, once shown, takes whatever size the compositor sets, so no frame it
-// draws can be the wrong one; its content keeps its own size at the top left. Outside
-// a maximised or fullscreen state it goes back to its own size, so a drag leaves it fixed.
+// draws can be the wrong one; its content keeps its own size at the top left.
+void takeAnySize(QWidget *widget)
+{
+    if (widget->minimumSize() != widget->maximumSize())
+        return;
+    widget->setProperty(OwnSize, widget->size());
+    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+// Outside a maximised or fullscreen state it goes back to its own size, so a drag leaves it fixed.
 void followCompositor(QWidget *widget, QEvent *event)
 {
-    if (event->type() == QEvent::Show && widget->minimumSize() == widget->maximumSize()
-        && !widget->property(OwnSize).isValid()) {
-        widget->setProperty(OwnSize, widget->size());
-        widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (event->type() == QEvent::Show) {
+        // Once its own show has run: a message box fixes its size again there.
+        QMetaObject::invokeMethod(widget, [widget] { takeAnySize(widget); }, Qt::QueuedConnection);
         return;
     }
     if (event->type() != QEvent::Resize && event->type() != QEvent::WindowStateChange)
@@ -67,47 +73,12 @@ void followCompositor(QWidget *widget, QEvent *event)
         Qt::QueuedConnection);
 }
 
-// A window that fixes its size again as it shows (a message box does) cannot follow:
-// it leaves a maximised or fullscreen state on a new surface of its own size instead.
-// That can come too late, when Qt has already answered the state with a frame.
-void leaveSizedState(QWindow *window, QEvent *event)
-{
-    // The platform's own word on a window's state: on Wayland it comes once the compositor's
-    // configure is acknowledged.
-    if (event->type() != QEvent::WindowStateChange || !event->spontaneous() || !window->handle())
-        return;
-    QWidget *widget = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->windowHandle() == window)
-            widget = top;
-    if (!widget || widget->minimumSize() != widget->maximumSize())
-        return;
-    const Qt::WindowStates states = window->windowStates();
-    static constexpr char remapped[] = "hakoronRemapped";
-    if (!(states & Sized)) {
-        window->setProperty(remapped, false);
-        return;
-    }
-    // A compositor that maximises every new window would have us remap for ever.
-    if (window->property(remapped).toBool())
-        return;
-    window->setProperty(remapped, true);
-    // Asking for the normal state back is not enough: weston sends no new configure when its
-    // committed state is normal already, and the acknowledged maximised one stays binding. A new
-    // surface starts over in the normal state, at the window's own size.
-    window->setWindowStates(states & ~Sized); // before the widget hears of it
-    window->handle()->setVisible(false);
-    window->handle()->setVisible(true);
-}
-
 } // namespace
 
 bool FixedWindowStates::eventFilter(QObject *watched, QEvent *event)
 {
     if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->isWindow())
         followCompositor(widget, event);
-    else if (auto *window = qobject_cast<QWindow *>(watched))
-        leaveSizedState(window, event);
     return false;
 }
 

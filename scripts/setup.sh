@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make ninja-build pkg-config
-  qt6-base-dev qt6-base-private-dev qt6-translations-l10n libasound2-dev libfontconfig-dev qt6-qpa-plugins libgl-dev libxcb1-dev
+  qt6-base-dev qt6-translations-l10n libasound2-dev libfontconfig-dev qt6-qpa-plugins libgl-dev libxcb1-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   xdg-utils
   xvfb xauth xdotool imagemagick x11-utils
