@@ -60,8 +60,7 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     setWindowTitle(QStringLiteral("ハコロンについて"));
     setFont(JapaneseFont(DefaultFont));
     QWidget *area = client();
-    // Placing it by hand also keeps the dialog from centring itself on its owner.
-    move(QPoint(156, 129) - area->pos());
+    place();
 
     auto *box = new SunkenBox(area, QRect(12, 8, 36, 36));
     auto *icon = new QLabel(box->inner());
@@ -96,6 +95,14 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     cmdOK_->setDefault(true);
     cmdOK_->installEventFilter(this);
     connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+// The client area's top-left corner at a fixed place of the screen. Placing it by hand
+// also keeps the dialog from centring itself on its owner.
+void frmKBNinfo::place()
+{
+    // A window's geometry leaves out the window manager's frame, which goes around it.
+    setGeometry(QRect(QPoint(156, 129) - client()->pos(), size()));
 }
 
 bool frmKBNinfo::eventFilter(QObject *watched, QEvent *e)
