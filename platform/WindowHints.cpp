@@ -166,6 +166,9 @@ void BringToFront(QWidget *window, const LaunchToken &token)
     QWidget *target = QApplication::activeModalWidget();
     if (!target)
         target = window;
+    // Some window managers (KWin) keep a dialog minimised when its owner comes back.
+    if (target->isMinimized())
+        target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
     target->raise();
     xcb_connection_t *c = x11Connection();
     if (!c) {

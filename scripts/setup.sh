@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev libbenchmark-dev
   desktop-file-utils appstream dpkg-dev file lintian man-db
   weston qt6-wayland
+  # tests only: the desktops of scripts/ci-desktops.sh
+  mutter dbus kwin-wayland kwin-x11 kwin-style-breeze sway grim xwayland util-linux passwd python3
 )
 
 missing=()
