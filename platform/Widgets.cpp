@@ -278,8 +278,9 @@ void CaptionedDialog::centreOn(const QPoint &centre)
 
 QRect CaptionedDialog::outerGeometry() const
 {
+    // Asked for no decoration, it gets none; Qt may still remember a frame it had before.
     if (own_)
-        return frameGeometry();
+        return geometry();
     // As the window manager said: before the window is mapped, Qt knows no frame.
     const QRect m = qApp->property(DesktopFrame).toRect();
     return geometry().adjusted(-m.left(), -m.top(), m.width(), m.height());
