@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // The lock lives in the user's runtime folder (the temp folder without one).
 // It is the kernel's and names its holder, so a lock left by a crashed copy
@@ -20,6 +20,8 @@ class QLocalServer;
 // needs no bus (a bare session, a test, a second user's terminal have none),
 // only the holder of the lock ever listens, so a socket left by a crashed copy
 // is simply replaced, and the later copy's call costs one connect and write.
+// Plain system calls, not Qt Network, which would load Kerberos and proxy
+// libraries at every start for one local socket.
 class SingleCopyLock {
 public:
     SingleCopyLock();
@@ -27,16 +29,19 @@ public:
 
     // False when another copy holds the lock.
     bool take();
-    // From a later start: the message to the copy that holds the lock, given
-    // at most a moment; nothing happens when that copy does not answer.
+    // From a later start: the message to the copy that holds the lock; nothing
+    // happens when that copy does not answer at once.
     void callHolder(const QByteArray &message) const;
     // What the holder does with a later start's message.
     void onCalled(std::function<void(const QByteArray &)> handler);
 
 private:
     QString folder() const;
+    void listen();
+    void accept();
 
     std::unique_ptr<QLockFile> lock_;
-    std::unique_ptr<QLocalServer> server_;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> incoming_;
     std::function<void(const QByteArray &)> handler_;
 };
