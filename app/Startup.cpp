@@ -5,14 +5,22 @@
 
 #include <QCoreApplication>
 
-QtStartup::QtStartup(GameState &state)
+QtStartup::QtStartup(GameState &state, LaunchToken launch)
     : s_(state)
+    , launch_(std::move(launch))
 {
 }
 
 QtStartup::~QtStartup() = default;
 
-bool QtStartup::anotherCopyRunning() { return !lock_.take(); }
+bool QtStartup::anotherCopyRunning()
+{
+    if (lock_.take())
+        return false;
+    // The running copy comes to the front with this start's token; this one ends all the same.
+    lock_.callHolder(launch_.activation + '\n' + launch_.startupId);
+    return true;
+}
 
 QString QtStartup::programFolder() const { return QCoreApplication::applicationDirPath(); }
 
@@ -21,6 +29,10 @@ void QtStartup::showMainWindow()
     sound_ = std::make_unique<ThreadedSoundPlayer>(s_.Run.AppDir);
     window_ = std::make_unique<frmAmd>(s_, Services{random_, clock_, *sound_, opener_});
     new AfterFirstPaint(window_.get(), [sound = sound_.get()] { sound->open(); });
+    lock_.onCalled([window = window_.get()](const QByteArray &message) {
+        const QList<QByteArray> token = message.split('\n');
+        BringToFront(window, LaunchToken{token.value(0), token.value(1)});
+    });
     window_->show();
     window_->activateWindow();
 }

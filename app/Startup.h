@@ -7,6 +7,7 @@
 #include "SingleCopy.h"
 #include "Sound.h"
 #include "UrlOpener.h"
+#include "WindowHints.h"
 
 #include <memory>
 
@@ -14,7 +15,8 @@ class frmAmd;
 
 class QtStartup final : public StartupHost {
 public:
-    explicit QtStartup(GameState &state);
+    // launch: what the launcher handed this start, passed on to a running copy.
+    QtStartup(GameState &state, LaunchToken launch);
     ~QtStartup() override;
     bool anotherCopyRunning() override;
     QString programFolder() const override;
@@ -24,6 +26,7 @@ public:
 
 private:
     GameState &s_;
+    LaunchToken launch_;
     SingleCopyLock lock_;
     MixingRandom random_;
     SystemClock clock_;

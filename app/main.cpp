@@ -2,6 +2,7 @@
 #include "Fonts.h"
 #include "GameState.h"
 #include "Startup.h"
+#include "WindowHints.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -61,6 +62,8 @@ int main(int argc, char **argv)
         return *answered;
     const std::jthread fonts = WarmUpFonts();
 
+    // Read before Qt, which takes the startup id out of the environment.
+    LaunchToken launch{qgetenv("XDG_ACTIVATION_TOKEN"), qgetenv("DESKTOP_STARTUP_ID")};
     // Whole scale factors keep the fixed-pixel art crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);
@@ -71,7 +74,7 @@ int main(int argc, char **argv)
     SetUpApplication(app);
 
     GameState state;
-    QtStartup startup(state);
+    QtStartup startup(state, std::move(launch));
     if (!basAmida::Main(state, startup))
         return 0;
     return QApplication::exec();

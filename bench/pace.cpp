@@ -187,7 +187,7 @@ int main(int argc, char **argv)
     const int landings = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 4;
 
     GameState state;
-    QtStartup startup(state);
+    QtStartup startup(state, LaunchToken{});
     if (!basAmida::Main(state, startup))
         return 1;
     TickWatch watch(state, *startup.mainWindow(), landings);

@@ -52,19 +52,31 @@ private:
     QWidget *inner_;
 };
 
-// A dialog that draws its own fixed border and caption, with no buttons in
-// it. Window managers such as openbox put an icon, minimise, maximise and
-// close on any title bar they draw, whatever the window asks, so these
-// windows ask for no decoration at all. The caption drags the window.
-// Controls go on client(), the client area.
+// A fixed dialog with no buttons in its title bar. Where the window manager
+// can show a title bar with nothing in it but the title (mutter), the dialog
+// wears the desktop's; the first dialog of a run asks for one and reads what
+// the window manager made of the request. Elsewhere (openbox puts minimise,
+// maximise and close on any title bar it draws, whatever the window asks;
+// KWin keeps minimise; Wayland leaves frames to the client) it asks for no
+// decoration at all and draws its own fixed border and caption, which drags
+// the window. Controls go on client(), the client area.
 class CaptionedDialog : public QDialog {
 public:
     CaptionedDialog(QWidget *parent, const QSize &clientSize);
     QWidget *client() const { return client_; }
-    // The frame's width on each side of the client area.
+    // The own frame's width on each side of the client area.
     static QMargins frame();
+    // Whether the dialog draws its own frame and caption.
+    bool ownCaption() const { return own_; }
 
 protected:
+    // Places the window before it shows, and again when its frame changes.
+    virtual void place() {}
+    // The window with its frame, the window manager's included once it is known.
+    QRect outerGeometry() const;
+    // Places the window, with its frame, centred on that point.
+    void centreOn(const QPoint &centre);
+
     void paintEvent(QPaintEvent *) override;
     void changeEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
@@ -74,7 +86,14 @@ protected:
 
 private:
     QRect caption() const;
+    void setOwnCaption(bool own);
+    void readWindowManager();
+    void comeBack();
 
     QWidget *client_;
+    QSize clientSize_;
+    bool own_ = true;
+    bool asking_ = false; // the first dialog, waiting for the window manager's answer
+    int waited_ = 0;
     std::optional<QPoint> dragOffset_; // while the caption is dragged without a window manager
 };

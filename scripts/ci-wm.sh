@@ -107,6 +107,9 @@ shot() { # shot NAME ID: the screen, and the window with its frame
 # and under openbox what it draws and allows.
 check() {
   local name=$1 id=$2 want=$3 resizable=${4:-} got actions extents title
+  # The first dialog of a run asks for the window manager's title bar, and draws its own
+  # caption once it has seen that this one puts buttons on it.
+  wait_for 5 eval '[ "$(buttons "$id")" = "$want" ]' || true
   got=$(buttons "$id")
   [ "$got" = "$want" ] || fail "$name: its hints allow '$got', not '$want'"
   if [ "$wm" = openbox ]; then

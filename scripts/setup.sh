@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make ninja-build pkg-config
-  qt6-base-dev qt6-base-private-dev qt6-translations-l10n libasound2-dev libfontconfig-dev qt6-qpa-plugins libgl-dev libxcb1-dev
+  qt6-base-dev qt6-translations-l10n libasound2-dev libfontconfig-dev qt6-qpa-plugins libgl-dev libxcb1-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   xdg-utils
   xvfb xauth xdotool imagemagick x11-utils
@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev libbenchmark-dev
   desktop-file-utils appstream dpkg-dev file lintian man-db
   weston qt6-wayland
+  # tests only: the desktops of scripts/ci-desktops.sh
+  mutter dbus kwin-wayland kwin-x11 kwin-style-breeze sway grim xwayland util-linux passwd python3
 )
 
 missing=()

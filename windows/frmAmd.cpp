@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QThread>
 
+#include <algorithm>
+
 // The side panel. Only its legend of faces is a retained picture: the rest of
 // it is plain window colour, and a whole-panel picture would hold 200 kB for that.
 class PanelView final : public QWidget {
@@ -139,9 +141,12 @@ void frmAmd::setUpGameTimer()
 void frmAmd::placeOnScreen()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // On a screen smaller than the window (a large scale factor) the top left stays on it:
+        // the title bar and the menu bar are what the player needs to reach.
+        const QRect area = screen->availableGeometry();
         QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        frame.moveCenter(area.center());
+        move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "frmKBNinfo.h"
 
 #include "Widgets.h"
+#include "WindowHints.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -29,6 +31,12 @@ QString versionLine()
     return ProductName + QStringLiteral(" Ver %1.%2.%3").arg(v.segmentAt(0)).arg(v.segmentAt(1)).arg(v.segmentAt(3));
 }
 
+// The windowing system named is the one the game runs on.
+QString requirementsLine()
+{
+    return QStringLiteral("動作環境: Linux (%1), Qt 6.4 以降").arg(WindowingSystemName(QGuiApplication::platformName()));
+}
+
 void showBox(QWidget *owner, QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
@@ -52,8 +60,7 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     setWindowTitle(QStringLiteral("ハコロンについて"));
     setFont(JapaneseFont(DefaultFont));
     QWidget *area = client();
-    // Placing it by hand also keeps the dialog from centring itself on its owner.
-    move(QPoint(156, 129) - area->pos());
+    place();
 
     auto *box = new SunkenBox(area, QRect(12, 8, 36, 36));
     auto *icon = new QLabel(box->inner());
@@ -64,7 +71,7 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     lblVersion_ = MakeLabel(area, QRect(60, 8, 190, 21), versionLine());
     lblDisclaimer_ = MakeLabel(area, QRect(58, 36, 196, 19), QStringLiteral("Copyright (C) 2005 箱転工房"), blackText());
     lblDescription_ = MakeLabel(area, QRect(60, 62, 199, 18), QStringLiteral("新感覚落ちゲー"), blackText());
-    label2_ = MakeLabel(area, QRect(58, 86, 202, 18), QStringLiteral("動作環境: Linux (X11), Qt 6.4 以降"), blackText());
+    label2_ = MakeLabel(area, QRect(58, 86, 202, 18), requirementsLine(), blackText());
 
     LabelLook link;
     link.font = FontSpec{Face::Gothic, 9, false, false, true};
@@ -88,6 +95,14 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     cmdOK_->setDefault(true);
     cmdOK_->installEventFilter(this);
     connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+// The client area's top-left corner at a fixed place of the screen. Placing it by hand
+// also keeps the dialog from centring itself on its owner.
+void frmKBNinfo::place()
+{
+    // A window's geometry leaves out the window manager's frame, which goes around it.
+    setGeometry(QRect(QPoint(156, 129) - client()->pos(), size()));
 }
 
 bool frmKBNinfo::eventFilter(QObject *watched, QEvent *e)

@@ -189,13 +189,9 @@ void frmMSG::cmdEND_Click()
     accept();
 }
 
-void frmMSG::showEvent(QShowEvent *e)
+void frmMSG::place()
 {
     const QWidget *owner = parentWidget();
-    if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    CaptionedDialog::showEvent(e);
+    if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        centreOn(screen->availableGeometry().center());
 }

@@ -39,7 +39,7 @@ public:
     void reject() override {}
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void place() override;
 
 private:
     void buildTally(QWidget *area);

@@ -61,12 +61,8 @@ void frmMenu::keyPressEvent(QKeyEvent *e)
     }
 }
 
-void frmMenu::showEvent(QShowEvent *e)
+void frmMenu::place()
 {
-    if (QWidget *owner = parentWidget()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(owner->frameGeometry().center());
-        move(frame.topLeft());
-    }
-    CaptionedDialog::showEvent(e);
+    if (QWidget *owner = parentWidget())
+        centreOn(owner->frameGeometry().center());
 }

@@ -26,7 +26,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void showEvent(QShowEvent *e) override;
+    void place() override;
 
 private:
     GameState &s_;

@@ -1,7 +1,7 @@
 // On Wayland a compositor's maximise or fullscreen must be answered in its size. A fixed
 // window takes such a state with its content at its own size, and is its own size again
-// outside it, whatever size a drag asks; a window that fixes its size again as it shows
-// leaves the state instead. The offscreen platform reports states and sizes as Wayland's
+// outside it, whatever size a drag asks; so does a window that fixes its size again as it
+// shows (a message box). The offscreen platform reports states and sizes as Wayland's
 // does, as its own word after the request.
 #include "WindowHints.h"
 
@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -29,13 +31,19 @@ private slots:
     void fixedWindowFollowsTheCompositor_data()
     {
         QTest::addColumn<int>("state");
-        QTest::newRow("maximised") << int(Qt::WindowMaximized);
-        QTest::newRow("fullscreen") << int(Qt::WindowFullScreen);
+        QTest::addColumn<bool>("refixed");
+        QTest::newRow("maximised") << int(Qt::WindowMaximized) << false;
+        QTest::newRow("fullscreen") << int(Qt::WindowFullScreen) << false;
+        QTest::newRow("maximised, refixed as it shows") << int(Qt::WindowMaximized) << true;
+        QTest::newRow("fullscreen, refixed as it shows") << int(Qt::WindowFullScreen) << true;
+        QTest::newRow("both, refixed as it shows") << int(Qt::WindowMaximized | Qt::WindowFullScreen) << true;
     }
     void fixedWindowFollowsTheCompositor()
     {
         QFETCH(int, state);
-        QWidget window;
+        QFETCH(bool, refixed);
+        std::unique_ptr<QWidget> made(refixed ? new RefixedWindow : new QWidget);
+        QWidget &window = *made;
         window.setFixedSize(200, 150);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -44,6 +52,7 @@ private slots:
         handle->setWindowStates(Qt::WindowStates(state));
         QTRY_COMPARE(int(window.windowState()), state);
         QTRY_VERIFY(window.width() > 200 && window.height() > 150);
+        QVERIFY(window.isVisible());
 
         handle->setWindowStates(Qt::WindowNoState);
         QTRY_COMPARE(window.size(), QSize(200, 150));
@@ -64,30 +73,6 @@ private slots:
         QTRY_COMPARE(window.size(), QSize(320, 240));
         QTest::qWait(50);
         QCOMPARE(window.size(), QSize(320, 240));
-    }
-
-    void refixedWindowLeavesTheState_data()
-    {
-        QTest::addColumn<int>("asked");
-        QTest::newRow("maximised") << int(Qt::WindowMaximized);
-        QTest::newRow("fullscreen") << int(Qt::WindowFullScreen);
-        QTest::newRow("both") << int(Qt::WindowMaximized | Qt::WindowFullScreen);
-    }
-    void refixedWindowLeavesTheState()
-    {
-        QFETCH(int, asked);
-        RefixedWindow window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QWindow *handle = window.windowHandle();
-
-        handle->setWindowStates(Qt::WindowStates(asked));
-        QTRY_COMPARE(int(handle->windowStates()), int(Qt::WindowNoState));
-        QCoreApplication::processEvents();
-        QCOMPARE(int(window.windowState()), int(Qt::WindowNoState));
-        QVERIFY(window.isVisible());
-        QCOMPARE(window.size(), QSize(200, 150));
-        QTRY_VERIFY(handle->isExposed()); // on a surface of its own again
     }
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built program under a real X server: it shows its window, whatever a
 # launcher passes it; a second copy ends at once, showing and writing
-# nothing; a lock left by a killed copy does not block the next start.
+# nothing, with no session bus; a lock and a socket left by a killed copy do
+# not block the next start, and a stale file in the socket's place neither.
 set -euo pipefail
 bindir=$1
 source "$(dirname "$0")/../../scripts/private-x.sh"
@@ -27,7 +28,8 @@ wait_for_window
 before=$(ls -A "$work")
 
 start=$(date +%s%N)
-timeout 10 "$work/hakoron" >/dev/null 2>&1 || { echo "second copy failed or hung: $?"; exit 1; }
+timeout 10 env -u DBUS_SESSION_BUS_ADDRESS DESKTOP_STARTUP_ID=second_TIME0 "$work/hakoron" >/dev/null 2>&1 ||
+  { echo "second copy failed or hung: $?"; exit 1; }
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "second copy ended after ${elapsed} ms"
 [ "$(windows)" -eq 1 ] || { echo "a second main window appeared"; exit 1; }
@@ -37,8 +39,20 @@ kill -0 $first || { echo "the first copy did not survive"; exit 1; }
 kill -9 $first
 wait $first 2>/dev/null || true
 ls "$XDG_RUNTIME_DIR"/hakoron.lock >/dev/null || { echo "expected a lock left behind"; exit 1; }
+[ -S "$XDG_RUNTIME_DIR"/hakoron.socket ] || { echo "expected a socket left behind"; exit 1; }
 "$work/hakoron" >/dev/null 2>&1 &
 third=$!
 wait_for_window
-kill $third
+# The new holder listens again: a later start still ends at once.
+timeout 10 "$work/hakoron" >/dev/null 2>&1 || { echo "a start beside the new holder failed or hung: $?"; exit 1; }
+[ "$(windows)" -eq 1 ] || { echo "a second main window appeared beside the new holder"; exit 1; }
+kill -9 $third
+wait $third 2>/dev/null || true
+# A plain file where the socket goes: the next start still runs.
+rm -f "$XDG_RUNTIME_DIR"/hakoron.socket
+echo stale >"$XDG_RUNTIME_DIR"/hakoron.socket
+"$work/hakoron" >/dev/null 2>&1 &
+fourth=$!
+wait_for_window
+kill $fourth
 echo "ok"

@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "Run.h"
 #include "Application.h"
+#include "WindowHints.h"
 #include "frmAmd.h"
 #include "frmKBNinfo.h"
 
@@ -208,7 +209,7 @@ private slots:
         frmKBNinfo &w = *f.about;
         QVERIFY(w.lblDisclaimer()->text().contains(QStringLiteral("2005")));
         QCOMPARE(w.lblDescription()->text(), QStringLiteral("新感覚落ちゲー"));
-        QVERIFY(!w.Label2()->text().isEmpty());
+        QCOMPARE(w.Label2()->text(), QStringLiteral("動作環境: Linux (offscreen), Qt 6.4 以降"));
         QVERIFY(frmKBNinfo::HomePageAddress().startsWith(QStringLiteral("http")));
         QVERIFY(frmKBNinfo::FallbackPageAddress().startsWith(QStringLiteral("http")));
         QCOMPARE(w.Label1()->text(), frmKBNinfo::HomePageAddress());
@@ -216,6 +217,23 @@ private slots:
         QVERIFY(w.cmdOK()->isDefault());
         for (QLabel *l : {w.lblDisclaimer(), w.lblDescription(), w.Label2()})
             QCOMPARE(l->palette().color(QPalette::WindowText), Black);
+    }
+
+    // The requirements line names the windowing system the game runs on, not always X11.
+    void windowingSystemNamed_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("xcb") << "xcb" << "X11";
+        QTest::newRow("wayland") << "wayland" << "Wayland";
+        QTest::newRow("wayland-egl") << "wayland-egl" << "Wayland";
+        QTest::newRow("offscreen") << "offscreen" << "offscreen";
+    }
+    void windowingSystemNamed()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, named);
+        QCOMPARE(WindowingSystemName(platform), named);
     }
 
     // Blue, underlined regular Gothic at 9 pt, with the pointing hand over it.
