@@ -15,6 +15,16 @@ using namespace basAmida;
 // The dice of each level, as the player is told them.
 constexpr int LevelQuota[3] = {30, 50, 100};
 
+// A die of a replay: its face, and the lanes the random source gives in
+// turn; the die falls in the last.
+struct ScriptedDie {
+    int face;
+    QList<int> lanes;
+};
+Q_DECLARE_METATYPE(ScriptedDie)
+// Before tick n, the gap and row pressed.
+using Presses = QMap<int, QPoint>;
+
 class TestRun : public QObject {
     Q_OBJECT
 
@@ -324,71 +334,157 @@ private slots:
         QCOMPARE(f.s.Run.LastLane, lanes.last());
     }
 
-    // A whole beginner game from a script: each die's face and lanes from the
-    // random source, and rungs pressed before chosen ticks. The figures at the
-    // end were worked out by hand from the rules, die by die.
-    void wholeBeginnerGame()
+    // Whole games from a script: each die's face and lanes from the random
+    // source, and rungs pressed before chosen ticks. The figures at the end
+    // were worked out by an independent model of the rules, checked against
+    // the program.
+    void wholeGame_data()
     {
-        struct Die {
-            int face;
-            QList<int> lanes; // drawn in turn: the die falls in the last
-        };
-        const QList<Die> script{
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QList<ScriptedDie>>("script");
+        QTest::addColumn<Presses>("presses");
+        QTest::addColumn<int>("endTick");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QList<int>>("landedAt"); // 0: still falling at the end
+        QTest::addColumn<QStringList>("intervals");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QString>("bins");     // rows 1..3 of each lane
+        QTest::addColumn<QString>("counters"); // lbldeld: level 1, 2, 3 by face
+
+        // The rung in gap 2 is laid after die 0 has passed it, turns die 1
+        // into lane 2 and is gone before die 2 comes; the one in gap 4 turns
+        // die 24 into lane 3 and is taken away under it, before die 25 reaches
+        // that row. One die at a time, 62 ticks apart (die 1 walked 8 more);
+        // then two at once from die 10 on, three from die 20 on, and die 24's
+        // walk lets die 25 by. Level 2 for faces 2, 3, 4 and 6; die 2's level 3.
+        QTest::newRow("beginner, cleared")
+            << 0
+            << QList<ScriptedDie>{
             {2, {2}}, {1, {1}}, {1, {2}}, {6, {5}}, {6, {4}}, {1, {0}}, {5, {4}}, {3, {3}}, {5, {3, 4}}, {2, {0}},
             {4, {2}}, {3, {0}}, {2, {1}}, {3, {3}}, {5, {4}}, {6, {5}}, {6, {4}}, {5, {2}}, {4, {0}}, {1, {1}},
-            {2, {3}}, {1, {1}}, {6, {5}}, {2, {1}}, {3, {4}}, {2, {3}}, {6, {2}}, {5, {0}}, {4, {1}}, {1, {5}}};
-        // Before tick n, the gap and row pressed. The rung in gap 2 is laid
-        // after die 0 has passed it, turns die 1 into lane 2 and is gone
-        // before die 2 comes; the one in gap 4 turns die 24 into lane 3 and is
-        // taken away under it, before die 25 reaches that row.
-        const QMap<int, QPoint> presses{{30, {2, 20}}, {100, {2, 20}}, {1039, {4, 40}}, {1040, {4, 40}}};
+            {2, {3}}, {1, {1}}, {6, {5}}, {2, {1}}, {3, {4}}, {2, {3}}, {6, {2}}, {5, {0}}, {4, {1}}, {1, {5}}}
+            << Presses{{30, {2, 20}}, {100, {2, 20}}, {1039, {4, 40}}, {1040, {4, 40}}} << 1187
+            << QStringLiteral("ゲームクリア！")
+            << QList<int>{63,   133,  195,  257,  319,  381,  443,  505,  567,  629,
+                          691,  692,  753,  754,  815,  816,  877,  878,  939,  940,
+                          1001, 1002, 1002, 1063, 1072, 1065, 1125, 1127, 1134, 1187}
+            << QStringList{"interval 95", "interval 90"} << 526 << QStringLiteral("600 500 000 450 000 100")
+            << QStringLiteral("3 4 3 3 4 4  0 1 1 1 0 1  0 0 1 0 0 0");
+
+        // Rungs laid in front of single dice turn them both ways and are taken
+        // away under some of them; the two left in gap 2 (rows 10 and 51) send
+        // every later die of lanes 1 and 2 across and back. Two sixes vanish
+        // at level 1 (die 7) and at level 2 (die 28), and die 39's three
+        // levels empty lane 5. Die 43 then overflows lane 1 with four dice
+        // still falling: die 45, a step above the foot, lands no more.
+        QTest::newRow("intermediate, lost")
+            << 1
+            << QList<ScriptedDie>{
+            {4, {5}}, {3, {4}}, {3, {0}}, {4, {4}}, {5, {0}}, {6, {3}}, {5, {3, 1}}, {6, {2}}, {3, {1}}, {4, {4}},
+            {5, {1}}, {6, {2}}, {4, {0}}, {3, {4}}, {5, {4, 1}}, {5, {2}}, {3, {5}}, {3, {0}}, {2, {3}}, {3, {0}},
+            {3, {5}}, {4, {2}}, {2, {5}}, {4, {2}}, {4, {0}}, {3, {4}}, {5, {2}}, {6, {1}}, {5, {2}}, {1, {4}},
+            {6, {1}}, {4, {0}}, {2, {0, 5}}, {2, {3}}, {2, {0}}, {3, {5}}, {3, {4}}, {2, {0}}, {6, {1}}, {4, {5}},
+            {2, {1}}, {3, {4}}, {2, {2}}, {1, {1}}, {4, {4}}, {6, {5}}, {1, {4}}, {2, {3}}, {3, {3, 2}}}
+            << Presses{{67, {4, 9}},   {73, {4, 9}},   {178, {1, 52}}, {189, {1, 52}}, {290, {1, 33}},
+                       {302, {1, 33}}, {377, {3, 51}}, {393, {3, 51}}, {471, {2, 10}}, {563, {3, 24}},
+                       {578, {3, 24}}, {623, {4, 16}}, {642, {4, 16}}, {739, {2, 51}}}
+            << 1511 << QStringLiteral("ゲームオーバー")
+            << QList<int>{63,   133,  203,  265,  335,  405,  467,  537,  615,  685,
+                          763,  764,  825,  826,  903,  904,  965,  966,  1027, 1028,
+                          1089, 1106, 1090, 1167, 1152, 1168, 1230, 1245, 1246, 1292,
+                          1323, 1308, 1308, 1354, 1370, 1371, 1385, 1416, 1448, 1433,
+                          1463, 1448, 1494, 1511, 1510, 0,    0,    0,    0}
+            << QStringList{"interval 92", "interval 87"} << 1549 << QStringLiteral("361 232 230 345 516 000")
+            << QStringLiteral("0 3 6 4 3 4  0 0 0 4 3 1  0 0 0 0 1 1");
+
+        // The rungs left in gap 3 (row 50) and gap 2 (row 27) steer the later
+        // dice; six fall at once from die 70 on, at 59 ms. Sixes vanish at
+        // every level, and die 98, slowed by its walks, lands last.
+        QTest::newRow("advanced, cleared")
+            << 2
+            << QList<ScriptedDie>{
+            {6, {2}}, {2, {5}}, {1, {1}}, {6, {3}}, {1, {0}}, {1, {1}}, {4, {5}}, {2, {4}}, {6, {3}}, {2, {0}},
+            {3, {1}}, {6, {3}}, {3, {1}}, {5, {5}}, {4, {4}}, {6, {4, 2}}, {5, {4}}, {1, {5}}, {6, {2}}, {4, {1}},
+            {6, {3}}, {2, {0}}, {5, {3}}, {1, {5}}, {5, {3}}, {5, {1}}, {6, {3}}, {3, {0}}, {2, {5}}, {6, {4}},
+            {3, {5}}, {4, {0}}, {1, {3}}, {5, {4}}, {6, {4, 1}}, {5, {4}}, {6, {4, 1}}, {4, {5}}, {6, {1}}, {1, {3}},
+            {6, {4}}, {2, {4, 1}}, {5, {0}}, {4, {0, 2}}, {6, {4}}, {4, {4, 5}}, {4, {2}}, {6, {4}}, {6, {0}},
+            {3, {3}}, {3, {0}}, {3, {5}}, {3, {0}}, {2, {0, 1}}, {5, {2}}, {2, {5}}, {3, {2}}, {4, {0}}, {1, {3}},
+            {3, {1}}, {6, {4}}, {4, {1}}, {2, {1, 5}}, {5, {1}}, {5, {0}}, {6, {5}}, {6, {0}}, {1, {5}}, {1, {5, 3}},
+            {6, {0}}, {6, {4}}, {6, {1}}, {6, {0}}, {3, {1}}, {1, {5}}, {2, {2}}, {2, {2, 5}}, {2, {3}}, {2, {2}},
+            {2, {0}}, {4, {4}}, {3, {1}}, {4, {4}}, {5, {2}}, {2, {0}}, {3, {5}}, {4, {1}}, {4, {5}}, {5, {2}},
+            {5, {5}}, {6, {2}}, {5, {1}}, {4, {5}}, {4, {3}}, {3, {5}}, {3, {3}}, {3, {0}}, {3, {5}}, {6, {1}},
+            {5, {4}}}
+            << Presses{{68, {5, 13}},   {80, {5, 13}},   {163, {1, 36}}, {178, {1, 36}}, {243, {3, 50}},
+                       {339, {2, 13}},  {350, {2, 13}},  {419, {5, 12}}, {432, {5, 12}}, {515, {4, 40}},
+                       {529, {4, 40}},  {618, {2, 59}},  {637, {2, 59}}, {719, {2, 27}}}
+            << 2192 << QStringLiteral("ゲームクリア！")
+            << QList<int>{63,   133,  203,  273,  335,  413,  483,  561,  639,  701,
+                          779,  772,  850,  841,  903,  920,  965,  982,  1035, 1060,
+                          1105, 1098, 1130, 1160, 1175, 1208, 1230, 1237, 1270, 1292,
+                          1299, 1300, 1340, 1354, 1377, 1362, 1418, 1416, 1440, 1447,
+                          1478, 1495, 1480, 1510, 1509, 1540, 1550, 1557, 1571, 1580,
+                          1602, 1612, 1619, 1649, 1650, 1664, 1682, 1681, 1719, 1728,
+                          1726, 1759, 1744, 1797, 1788, 1790, 1806, 1821, 1858, 1852,
+                          1859, 1876, 1868, 1899, 1914, 1928, 1921, 1938, 1946, 1961,
+                          1976, 1999, 1990, 2008, 2008, 2023, 2054, 2052, 2069, 2070,
+                          2079, 2101, 2114, 2124, 2131, 2140, 2141, 2163, 2192, 2186}
+            << QStringList{"interval 89", "interval 84", "interval 59"} << 2764
+            << QStringLiteral("412 420 345 140 625 600") << QStringLiteral("5 8 9 10 12 16  0 1 3 1 1 2  0 0 1 2 1 1");
+    }
+    void wholeGame()
+    {
+        QFETCH(int, level);
+        QFETCH(QList<ScriptedDie>, script);
+        QFETCH(Presses, presses);
+        QFETCH(int, endTick);
+        QFETCH(QString, headline);
+        QFETCH(QList<int>, landedAt);
+        QFETCH(QStringList, intervals);
+        QFETCH(int, score);
+        QFETCH(QString, bins);
+        QFETCH(QString, counters);
 
         GameState s;
         Recorder host;
-        for (const Die &d : script) {
+        for (const ScriptedDie &d : script) {
             host.rng.values.push_back(ScriptedRandom::slot(d.face - 1));
             for (int lane : d.lanes)
                 host.rng.values.push_back(ScriptedRandom::slot(lane));
         }
         InitForm(s);
-        LevelChosen(s, host, 0);
-        QList<int> landedAt(30, 0);
+        LevelChosen(s, host, int16_t(level));
+        QList<int> landed(script.size(), 0);
         int tick = 0;
-        while (host.enabled && tick < 2000) {
+        while (host.enabled && tick < 5000) {
             ++tick;
             if (presses.contains(tick))
                 BoardMouseDown(s, host, 1, 0, 40 * presses[tick].x() + 1, 5 * presses[tick].y() + 1);
             TimerEvent(s, host);
-            for (int i = 0; i <= s.Game.CurDice; ++i)
-                if (!s.Game.Dice[i].Active && landedAt[i] == 0)
-                    landedAt[i] = tick;
+            for (int i = 0; i <= s.Game.CurDice && i < landed.size(); ++i)
+                if (!s.Game.Dice[i].Active && landed[i] == 0)
+                    landed[i] = tick;
         }
 
-        QVERIFY(host.rng.values.empty());
-        QCOMPARE(tick, 1187);
-        QCOMPARE(host.headlines, QStringList{"ゲームクリア！"});
-        QCOMPARE(s.Game.GameCleared, True);
-        // One at a time, 62 ticks apart (die 1 walked 8 more); then two at once
-        // from die 10 on, three from die 20 on, and die 24's walk lets die 25 by.
-        QCOMPARE(landedAt, (QList<int>{63,   133,  195,  257,  319,  381,  443,  505,  567,  629,
-                                       691,  692,  753,  754,  815,  816,  877,  878,  939,  940,
-                                       1001, 1002, 1002, 1063, 1072, 1065, 1125, 1127, 1134, 1187}));
-        QCOMPARE(host.only({"interval"}), (QStringList{"interval 95", "interval 90"}));
-        QCOMPARE(s.Game.LandedCount, 30);
-        QCOMPARE(s.Game.CurDice, 29);
-        QCOMPARE(s.Game.Score, 526);
-        QCOMPARE(s.Screen.lblScore, QStringLiteral("526"));
-        QCOMPARE(s.Screen.lblDices, QStringLiteral("30"));
-        QCOMPARE(s.Screen.lblDiceMax, QStringLiteral("1"));
-        using Bin = std::array<int32_t, 4>;
-        QCOMPARE(s.Game.Bins, (std::array<Bin, 6>{Bin{0, 6, 0, 0}, Bin{0, 5, 0, 0}, Bin{0, 0, 0, 0}, Bin{0, 4, 5, 0},
-                                             Bin{0, 0, 0, 0}, Bin{0, 1, 0, 0}}));
-        // Level 1 by face; level 2 for faces 2, 3, 4 and 6; die 2's level 3.
+        QVERIFY(host.rng.values.empty()); // every scripted die was made, and no more
+        QCOMPARE(tick, endTick);
+        QCOMPARE(host.headlines, QStringList{headline});
+        QCOMPARE(s.Game.GameCleared, headline == QStringLiteral("ゲームクリア！") ? True : False);
+        QCOMPARE(landed, landedAt);
+        QCOMPARE(host.only({"interval"}), intervals);
+        QCOMPARE(int(s.Game.LandedCount), int(landedAt.size() - landedAt.count(0)));
+        QCOMPARE(int(s.Game.CurDice), int(script.size() - 1));
+        QCOMPARE(s.Game.Score, score);
+        QCOMPARE(s.Screen.lblScore, QString::number(score));
+        QCOMPARE(s.Screen.lblDices, QString::number(script.size()));
+        QCOMPARE(s.Screen.lblDiceMax, QString::number(LevelQuota[level] - s.Game.CurDice));
+        QStringList stacks;
+        for (const auto &bin : s.Game.Bins) {
+            QCOMPARE(bin[0], 0);
+            stacks << QStringLiteral("%1%2%3").arg(bin[1]).arg(bin[2]).arg(bin[3]);
+        }
+        QCOMPARE(stacks.join(QLatin1Char(' ')), bins);
         QCOMPARE(QStringList(s.Screen.lbldeld.begin(), s.Screen.lbldeld.end()),
-                 QStringLiteral("3 4 3 3 4 4 "
-                                "0 1 1 1 0 1 "
-                                "0 0 1 0 0 0")
-                     .split(QLatin1Char(' ')));
+                 counters.split(QLatin1Char(' '), Qt::SkipEmptyParts));
     }
 
     // A clock that reads the same at every reseed must not tie the lane to

@@ -64,11 +64,15 @@ public:
 
     void refresh(Surface what) override
     {
+        yieldsInARow_ = 0;
         static const char *names[] = {"board", "sprites", "panel", "popups", "main"};
         log << QStringLiteral("refresh %1").arg(QLatin1String(names[int(what)]));
     }
     void doEvents() override
     {
+        // A loop of the rules that only yields would fill the log until memory runs out.
+        if (++yieldsInARow_ > 100000)
+            qFatal("100000 yields without a refresh: a loop of the rules never ends");
         log << QStringLiteral("yield");
         if (onYield)
             onYield();
@@ -120,4 +124,7 @@ public:
                     out << entry;
         return out;
     }
+
+private:
+    int yieldsInARow_ = 0;
 };
