@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Display.h"
 #include "Fonts.h"
 #include "GameState.h"
 #include "Startup.h"
@@ -59,6 +60,8 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(HAKORON_APP_ID));
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
+    if (SaidNoDisplay(argc, argv))
+        return 1;
     const std::jthread fonts = WarmUpFonts();
 
     // Whole scale factors keep the fixed-pixel art crisp.
