@@ -90,8 +90,7 @@ hardening-check --nocfprotection "$binary" || fail "hardening-check"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
-for need in libqt6widgets6 libqt6gui6 libqt6core6 libasound2 \
-    "fonts-ipafont-gothic | fonts-noto-cjk" "fonts-ipafont-mincho | fonts-noto-cjk"; do
+for need in libqt6widgets6 libqt6gui6 libqt6core6 libasound2 fonts-ipafont-gothic "fonts-ipafont-mincho | fonts-noto-cjk"; do
     grep -Fq "$need" <<<"$depends" || fail "Depends lacks $need"
 done
 # Any Qt 6 from the one it was built with: no pin to one release of Qt.
@@ -144,6 +143,32 @@ for pair in 24:48 32:64 32:128 32:256; do
     convert "$icons/${small}x${small}/apps/$id.png" -sample "${size}x${size}" "$work/sampled.png"
     diff=$(compare -metric AE "$icons/${size}x${size}/apps/$id.png" "$work/sampled.png" null: 2>&1 || true)
     [ "$diff" = 0 ] || fail "icon ${size}x${size} is not the ${small} art enlarged ($diff pixels differ)"
+done
+
+echo "-- each choice of the fonts the package depends on, alone"
+# One alternative of each font dependency, the only faces fontconfig sees besides DejaVu (which
+# fontconfig itself brings): every text of the windows must fit and be drawn.
+fits=$top/build/tests/windows/test_text_fits
+[ -x "$fits" ] || fail "needs the normal build's $fits (scripts/build.sh build)"
+mkdir -m 700 "$work/run-fits"
+choices=("")
+while read -r alternatives; do
+    next=()
+    for choice in "${choices[@]}"; do
+        for font in ${alternatives//|/ }; do next+=("$choice $font"); done
+    done
+    choices=("${next[@]}")
+done < <(tr ',' '\n' <<<"$depends" | grep -E '^ *fonts-' | sed 's/([^)]*)//g')
+for choice in "${choices[@]}"; do
+    {
+        echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd"><fontconfig>'
+        # shellcheck disable=SC2086 # one package a word
+        dpkg -L $choice fonts-dejavu-core | grep -E '\.(ttf|ttc|otf)$' | xargs -n 1 dirname | sort -u | sed 's|.*|<dir>&</dir>|'
+        echo "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include><cachedir>$work/fc-cache</cachedir></fontconfig>"
+    } >"$work/fonts.conf"
+    FONTCONFIG_FILE=$work/fonts.conf QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/run-fits "$fits" >"$work/fits.log" 2>&1 ||
+        { grep -A1 FAIL "$work/fits.log"; fail "with${choice} alone a text is clipped or not drawn"; }
+    echo "with${choice} alone: every text fits and is drawn"
 done
 
 echo "-- install into a temporary root with dpkg"
