@@ -8,11 +8,15 @@
 # The floor is the packages of bench/bare_window's libraries and Qt's xcb plugins.
 #   DEB    the package (default: build-package/hakoron_*.deb, as scripts/ci-package.sh leaves it)
 #   BUILD  a build folder with bench/ built (default: build)
+# It also gives, as before, the closure of the game's own libraries alone (those it links and
+# ALSA's, which it opens), without the fonts and what the package recommends.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 deb=$(realpath "${1:-$(ls "$top"/build-package/hakoron_*_*.deb | grep -v dbgsym | head -n 1)}")
 build=$(cd "${2:-$top/build}" && pwd)
-[ -x "$build/bench/bare_window" ] || { echo "missing $build/bench/bare_window: build bench/ first" >&2; exit 1; }
+for p in bench/bare_window bin/hakoron; do
+  [ -x "$build/$p" ] || { echo "missing $build/$p: build bench/ first" >&2; exit 1; }
+done
 root=${HAKORON_BARE_ROOT:-/var/tmp/hakoron-bare-root}
 
 if [ ! -f "$root/var/lib/dpkg/status" ]; then
@@ -68,4 +72,10 @@ for recommends in false true; do
       (r == "true" ? "with" : "without"), f, fk * 1024 / 1e6, n, k * 1024 / 1e6 }'
   echo "  ${extra//$'\n'/ }"
 done
+closure false $floor qt6-qpa-plugins >"$root.floor"
+closure false $(owners "$build/bin/hakoron") libasound2 qt6-qpa-plugins >"$root.game"
+extra=$(comm -13 "$root.floor" "$root.game")
+awk -v n="$(grep -c . <<<"$extra")" -v k="$(kib <<<"$extra")" 'BEGIN {
+  printf "the game'"'"'s libraries alone over it: +%d packages, +%.1f MB\n", n, k * 1024 / 1e6 }'
+echo "  ${extra//$'\n'/ }"
 rm -f "$root.floor" "$root.game"
