@@ -29,6 +29,34 @@ cleanup() {
 }
 trap cleanup EXIT
 
+echo "-- licences"
+# debian/copyright names a licence for every file of the tree.
+uncovered=$(git ls-files --cached --others --exclude-standard | while read -r f; do
+    [ -e "$f" ] || continue
+    awk -v f="$f" '
+        /^Files:/ { files = substr($0, 7); next }
+        /^License:/ && files != "" {
+            n = split(files, globs, " ")
+            for (i = 1; i <= n; i++) { g = globs[i]; gsub(/[.+^$()|{}]/, "\\\\&", g); gsub(/\*/, ".*", g); gsub(/\?/, ".", g)
+                if (f ~ ("^" g "$")) last = $2 }
+            files = "" }
+        END { if (last == "") print f }' debian/copyright
+done)
+[ -z "$uncovered" ] || fail "debian/copyright names no licence for: $uncovered"
+# Each source file names its licence on an SPDX line of its own, the one debian/copyright gives it.
+# Off until those lines are in; then set the default to 1 and leave it on.
+if [ "${HAKORON_LICENCE_LINES:-0}" = 1 ]; then
+    unlined=$(git ls-files --cached --others --exclude-standard |
+        grep -Ev '\.(png|wav)$|^fuzz/corpus/|^packaging/hakoron\.ini$|^debian/(changelog|control|copyright|source/format)$|^(LICENSE|README\.md|\.gitignore)$' |
+        while read -r f; do
+            want=MIT
+            [ "$f" = packaging/hakoron.metainfo.xml.in ] && want=CC0-1.0
+            licensecheck --check '.*' --shortname-scheme=spdx --lines 5 -- "$f" | grep -q ": .*$want\$" || echo "$f"
+        done)
+    [ -z "$unlined" ] || fail "no SPDX licence line in: $unlined"
+    echo "licensecheck: every source file names its licence"
+fi
+
 echo "-- build twice"
 # tree DIR: the files of a commit of the tree as it is now.
 tree() {
