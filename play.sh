@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds the game and starts it.
+# Sets up what building and playing need, builds the game alone and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-scripts/build.sh build
+scripts/build.sh --game build
 exec build/bin/hakoron

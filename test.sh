@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs every test headless:
+# Sets up what is missing (the test tools too), builds everything, and runs every test headless:
 # the normal build, the extra checks in scripts/ci-*.sh, then the whole
 # suite again under ASan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh --test
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)

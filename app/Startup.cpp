@@ -26,7 +26,7 @@ QString QtStartup::programFolder() const { return QCoreApplication::applicationD
 
 void QtStartup::showMainWindow()
 {
-    sound_ = std::make_unique<ThreadedSoundPlayer>(s_.Run.AppDir);
+    sound_ = std::make_unique<ThreadedSoundPlayer>(s_.Run.DataDir);
     window_ = std::make_unique<frmAmd>(s_, Services{random_, clock_, *sound_, opener_});
     new AfterFirstPaint(window_.get(), [sound = sound_.get()] { sound->open(); });
     lock_.onCalled([window = window_.get()](const QByteArray &message) {

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Display.h"
 #include "Fonts.h"
 #include "GameState.h"
 #include "Startup.h"
@@ -60,6 +61,8 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(HAKORON_APP_ID));
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
+    if (SaidNoDisplay(argc, argv))
+        return 1;
     const std::jthread fonts = WarmUpFonts();
 
     // Read before Qt, which takes the startup id out of the environment.

@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
-# closure.sh [BUILD]: what installing the game's libraries brings onto a bare
-# system, against a bare Qt Widgets program: the Debian packages and their
-# installed size, from apt's local package lists (no network) and an empty
-# dpkg status, so every package counts as missing. The game's packages are
-# those of the libraries it links, those it opens at run time, and Qt's xcb
-# plugins; the floor is the same for bench/bare_window.
+# closure.sh [DEB] [BUILD]: what installing the package brings onto a bare Debian 12
+# root, over a bare Qt Widgets program: the Debian packages and their installed
+# size (MB of 10^6 bytes), without Recommends and with them (apt's default). The root is made once by
+# debootstrap (minbase, from the host's own Debian mirror: the one network use) and
+# kept in HAKORON_BARE_ROOT (default /var/tmp/hakoron-bare-root); apt then only
+# simulates, from the host's package lists, against that root's dpkg status.
+# The floor is the packages of bench/bare_window's libraries and Qt's xcb plugins.
+#   DEB    the package (default: build-package/hakoron_*.deb, as scripts/ci-package.sh leaves it)
+#   BUILD  a build folder with bench/ built (default: build)
+# It also gives, as before, the closure of the game's own libraries alone (those it links and
+# ALSA's, which it opens), without the fonts and what the package recommends.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$top/build}" && pwd)
+deb=$(realpath "${1:-$(ls "$top"/build-package/hakoron_*_*.deb | grep -v dbgsym | head -n 1)}")
+build=$(cd "${2:-$top/build}" && pwd)
 for p in bench/bare_window bin/hakoron; do
-  [ -x "$build/$p" ] || { echo "missing $build/$p: build bench/ first"; exit 1; }
+  [ -x "$build/$p" ] || { echo "missing $build/$p: build bench/ first" >&2; exit 1; }
 done
-# The libraries the game opens itself, after its first paint.
-opened=(libasound2)
+root=${HAKORON_BARE_ROOT:-/var/tmp/hakoron-bare-root}
 
-tmp=$(mktemp -d /tmp/hakoron-closure.XXXXXX)
-trap 'rm -rf "$tmp"' EXIT
-: >"$tmp/status"
+if [ ! -f "$root/var/lib/dpkg/status" ]; then
+  command -v debootstrap >/dev/null || { echo "needs debootstrap (scripts/setup.sh --test)" >&2; exit 1; }
+  mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Codename: bookworm' | head -n 1)
+  [ -n "$mirror" ] || { echo "no bookworm mirror in the host's apt sources" >&2; exit 1; }
+  echo "making a bare Debian 12 root in $root (debootstrap --variant=minbase, a minute or two)"
+  debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 ||
+    { tail -n 20 "$root.log" >&2; exit 1; }
+fi
 
 # The packages that hold a program's shared libraries.
 owners() {
@@ -25,27 +35,47 @@ owners() {
   done | sed 's/:amd64$//; s/:[a-z0-9]*$//' | sort -u
 }
 
-# Packages and KiB that installing "$@" brings onto an empty system.
+# closure RECOMMENDS PACKAGE...: the new packages (name=version) apt would install onto the
+# root; an upgrade of one the root has is no new package.
 closure() {
-  apt-get -s -o Dir::State::status="$tmp/status" -o Debug::NoLocking=1 install --no-install-recommends "$@" \
-    2>/dev/null | awk '/^Inst / {gsub(/[()]/, "", $3); print $2 "=" $3}' >"$tmp/inst"
-  [ -s "$tmp/inst" ] || { echo "apt-get found nothing: run apt-get update once" >&2; exit 1; }
-  apt-cache show $(cat "$tmp/inst") 2>/dev/null | awk '
-    /^Package:/ {p = $2} /^Installed-Size:/ {if (!(p in seen)) {seen[p] = 1; n++; k += $2}}
-    END {print n, k}'
+  local recommends=$1
+  shift
+  apt-get -s -o Dir::State::status="$root/var/lib/dpkg/status" -o Debug::NoLocking=1 \
+    -o APT::Install-Recommends="$recommends" install "$@" 2>/dev/null |
+    awk '/^Inst / && $3 !~ /^\[/ {gsub(/[()]/, "", $3); print $2 "=" $3}' | sort
 }
 
-floor_pkgs=$(owners "$build/bench/bare_window" | tr '\n' ' ')
-game_pkgs=$(owners "$build/bin/hakoron" | tr '\n' ' ')
-read -r fn fk < <(closure $floor_pkgs qt6-qpa-plugins)
-read -r gn gk < <(closure $game_pkgs "${opened[@]}" qt6-qpa-plugins)
-cp "$tmp/inst" "$tmp/game"
-closure $floor_pkgs qt6-qpa-plugins >/dev/null
-extra=$(comm -13 <(sed 's/=.*//' "$tmp/inst" | sort) <(sed 's/=.*//' "$tmp/game" | sort) | tr '\n' ' ')
+# KiB the listed packages take installed; the package itself from its own control file.
+kib() {
+  local k=0 line size
+  while read -r line; do
+    case ${line%%=*} in
+    hakoron) size=$(dpkg-deb -f "$deb" Installed-Size) ;;
+    *) size=$(apt-cache show "$line" 2>/dev/null | awk '/^Installed-Size:/ {print $2; exit}') ;;
+    esac
+    k=$((k + ${size:-0}))
+  done
+  echo "$k"
+}
 
-echo "bare Qt Widgets program: $fn packages, $((fk / 1024)) MB (from an empty system: libc and all)"
-echo "the game's libraries:    $gn packages, $((gk / 1024)) MB"
-awk -v n="$((gn - fn))" -v k="$((gk - fk))" 'BEGIN {
-  printf "over the bare program:   %d packages, %.1f MB (goal <= 25 packages and <= 20 MB)\n", n, k / 1024 }'
-echo "those packages: ${extra:-none}"
-if grep -Eq 'multimedia|gstreamer|libav|ffmpeg' "$tmp/game"; then echo "a media framework is among them"; fi
+floor=$(owners "$build/bench/bare_window" | tr '\n' ' ')
+echo "package: $deb"
+echo "bare root: $(grep -c '^Package:' "$root/var/lib/dpkg/status") packages installed by debootstrap"
+for recommends in false true; do
+  closure "$recommends" $floor qt6-qpa-plugins >"$root.floor"
+  closure "$recommends" $floor qt6-qpa-plugins "$deb" >"$root.game"
+  [ -s "$root.floor" ] && grep -q '^hakoron=' "$root.game" || { echo "apt found nothing: run apt-get update once" >&2; exit 1; }
+  extra=$(comm -13 "$root.floor" "$root.game")
+  n=$(grep -c . <<<"$extra")
+  awk -v r="$recommends" -v n="$n" -v k="$(kib <<<"$extra")" -v f="$(wc -l <"$root.floor")" -v fk="$(kib <"$root.floor")" 'BEGIN {
+    printf "%s Recommends: bare Qt Widgets %d packages, %.1f MB; the game over it: +%d packages, +%.1f MB\n",
+      (r == "true" ? "with" : "without"), f, fk * 1024 / 1e6, n, k * 1024 / 1e6 }'
+  echo "  ${extra//$'\n'/ }"
+done
+closure false $floor qt6-qpa-plugins >"$root.floor"
+closure false $(owners "$build/bin/hakoron") libasound2 qt6-qpa-plugins >"$root.game"
+extra=$(comm -13 "$root.floor" "$root.game")
+awk -v n="$(grep -c . <<<"$extra")" -v k="$(kib <<<"$extra")" 'BEGIN {
+  printf "the game'"'"'s libraries alone over it: +%d packages, +%.1f MB\n", n, k * 1024 / 1e6 }'
+echo "  ${extra//$'\n'/ }"
+rm -f "$root.floor" "$root.game"

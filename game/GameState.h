@@ -97,6 +97,7 @@ struct GameData {
 // What outlives a game, for the program's whole run.
 struct RunData {
     QString AppDir;
+    QString DataDir; // the waves' folder: AppDir, or a system install's data folder
     int16_t LastLane = 0; // a new game's first die avoids the last game's lane too
     Flag MenuShown = False;
     HighScoreTable HighScores; // HiScore, HiName, HiDate by level

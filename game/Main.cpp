@@ -16,6 +16,7 @@ bool Main(GameState &s, StartupHost &host)
     s.Run.AppDir = QDir::fromNativeSeparators(host.programFolder());
     if (!s.Run.AppDir.endsWith(QLatin1Char('/')))
         s.Run.AppDir += QLatin1Char('/');
+    s.Run.DataDir = DataFolder(s.Run.AppDir);
     s.Run.MenuShown = False;
     const ProfileFiles files = RecordFiles(s.Run);
     basKBN_API::removeStaleTemporaries(files.write);
@@ -25,18 +26,31 @@ bool Main(GameState &s, StartupHost &host)
     return true;
 }
 
+QString SystemDataFolder(const QString &appDir)
+{
+    const QString data = QDir::cleanPath(appDir + QLatin1String(HAKORON_DATA_FROM_PROGRAM)) + QLatin1Char('/');
+    return QFileInfo::exists(data + QLatin1String(SystemInstallMark)) ? data : QString();
+}
+
+QString DataFolder(const QString &appDir)
+{
+    const QString data = SystemDataFolder(appDir);
+    return data.isEmpty() ? appDir : data;
+}
+
 ProfileFiles RecordFiles(const RunData &run)
 {
     const QString name = QStringLiteral("hakoron.ini");
     const QString beside = run.AppDir + name;
-    if (!QFileInfo::exists(run.AppDir + QLatin1String(SystemInstallMark)))
+    if (SystemDataFolder(run.AppDir).isEmpty())
         return {beside, beside};
+    const QString seed = QDir::cleanPath(run.AppDir + QLatin1String(HAKORON_SEED_FROM_PROGRAM));
     // Not AppDataLocation: that would put the organisation's name in the path.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty()) // nowhere to write: the record stays in memory
-        return {beside, QString()};
+        return {seed, QString()};
     const QString own = data + QStringLiteral("/hakoron/") + name;
-    return {QFileInfo::exists(own) ? own : beside, own};
+    return {QFileInfo::exists(own) ? own : seed, own};
 }
 
 } // namespace basAmida

@@ -1,14 +1,13 @@
 #include "Application.h"
 
 #include "Fonts.h"
+#include "QtTexts.h"
 #include "WindowHints.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QLibraryInfo>
 #include <QProxyStyle>
 #include <QStyleFactory>
-#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -31,9 +30,7 @@ public:
 
 void SetUpApplication(QApplication &app)
 {
-    auto *qt = new QTranslator(&app);
-    if (qt->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qt);
+    QCoreApplication::installTranslator(new QtTexts(&app));
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(new GameStyle(fusion));
     QApplication::setFont(JapaneseFont(FontSpec{Face::Gothic, 9}));

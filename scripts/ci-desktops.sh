@@ -28,7 +28,7 @@ chmod 755 "$tmp"
 cp -r "$build/bin" "$tmp/bin" # the records stay in the copy
 cp "$tour" "$tmp/bin/"
 # The desktop entry's command, run as a desktop runs it: the program found on PATH.
-command=$(sed -n 's/^Exec=//p' "$top/packaging/org.example.hakoron.desktop")
+command=$(sed -n 's/^Exec=//p' "$top/packaging/hakoron.desktop.in")
 pids=()
 cleanup() {
   end_started

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Builds the .deb in its own folder and checks it as a distribution would:
-# lintian, the desktop entry, the AppStream data and the icons; then installs
-# it with dpkg into a temporary root (no network needed), runs the installed
-# game there under Xvfb as a user and as root (a whole game with a best score
-# recorded), shows that nothing appeared under the root's /usr, and removes
-# and purges the package, showing that nothing of it is left there.
-#   scripts/ci-package.sh [build-dir]      (default: build-package)
+# Builds the Debian package from debian/ the way Debian builds it and checks it
+# as a distribution would: the tree (what git tracks or would track) is copied
+# out twice and built with dpkg-buildpackage, once with the tests and once
+# without (nocheck), in two other folders: the two must give byte-identical
+# .deb files. Then lintian on the .changes (source and binaries), the hardening
+# of the program, its dependencies, the desktop entry, the AppStream data, the
+# icons and the manual page; then it installs the package with dpkg into a
+# temporary root (no network needed), runs the installed game there under Xvfb
+# as a user and as root (a whole game with a best score recorded), shows that
+# nothing appeared under the root's /usr, and removes and purges the package,
+# showing that nothing of it is left there.
+#   scripts/ci-package.sh [out-dir]      (default: build-package; the packages are left there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
-build=$(realpath -m "${1:-build-package}")
-id=org.example.hakoron
-scripts/setup.sh
+out=$(realpath -m "${1:-build-package}")
+scripts/setup.sh --test
 
 source scripts/private-x.sh
 fail() { echo "ci-package: $*" >&2; exit 1; }
@@ -25,69 +29,119 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "-- desktop entry"
-desktop-file-validate "packaging/$id.desktop"
+echo "-- licences"
+# debian/copyright names a licence for every file of the tree.
+uncovered=$(git ls-files --cached --others --exclude-standard | while read -r f; do
+    [ -e "$f" ] || continue
+    awk -v f="$f" '
+        /^Files:/ { files = substr($0, 7); next }
+        /^License:/ && files != "" {
+            n = split(files, globs, " ")
+            for (i = 1; i <= n; i++) { g = globs[i]; gsub(/[.+^$()|{}]/, "\\\\&", g); gsub(/\*/, ".*", g); gsub(/\?/, ".", g)
+                if (f ~ ("^" g "$")) last = $2 }
+            files = "" }
+        END { if (last == "") print f }' debian/copyright
+done)
+[ -z "$uncovered" ] || fail "debian/copyright names no licence for: $uncovered"
+# Each source file names its licence on an SPDX line of its own, the one debian/copyright gives it.
+# Off until those lines are in; then set the default to 1 and leave it on.
+if [ "${HAKORON_LICENCE_LINES:-0}" = 1 ]; then
+    unlined=$(git ls-files --cached --others --exclude-standard |
+        grep -Ev '\.(png|wav)$|^fuzz/corpus/|^packaging/hakoron\.ini$|^debian/(changelog|control|copyright|source/format)$|^(LICENSE|README\.md|\.gitignore)$' |
+        while read -r f; do
+            want=MIT
+            [ "$f" = packaging/hakoron.metainfo.xml.in ] && want=CC0-1.0
+            licensecheck --check '.*' --shortname-scheme=spdx --lines 5 -- "$f" | grep -q ": .*$want\$" || echo "$f"
+        done)
+    [ -z "$unlined" ] || fail "no SPDX licence line in: $unlined"
+    echo "licensecheck: every source file names its licence"
+fi
 
-echo "-- build and package"
-[ -f "$build/CMakeCache.txt" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target hakoron hakoron_icons hakoron_docs
-rm -f "$build"/hakoron_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-debs=("$build"/hakoron_*.deb)
-[ -f "${debs[0]}" ] || fail "cpack made no .deb"
-deb=${debs[0]}
-echo "$deb"
-
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-for need in libqt6widgets6 libasound2 qt6-base-abi libqt6gui6 fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n xdg-utils; do
-    grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "Depends lacks $need"
+echo "-- build twice"
+# tree DIR: the files of a commit of the tree as it is now.
+tree() {
+    mkdir -p "$1"
+    git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' f; do
+        [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"
+    done | tar -c --null -T - | tar -x -C "$1"
+}
+tree "$work/a/hakoron"
+tree "$work/b/tree"
+start=$(date +%s)
+(cd "$work/a/hakoron" && dpkg-buildpackage -us -uc) >"$work/build-a.log" 2>&1 ||
+    { tail -n 40 "$work/build-a.log"; fail "dpkg-buildpackage failed"; }
+(cd "$work/b/tree" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -Pnocheck) >"$work/build-b.log" 2>&1 ||
+    { tail -n 40 "$work/build-b.log"; fail "dpkg-buildpackage (nocheck) failed"; }
+echo "two builds in $(($(date +%s) - start)) s"
+grep -q '100% tests passed' "$work/build-a.log" || fail "the build with tests ran no tests"
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+arch=$(dpkg --print-architecture)
+changes=$work/a/hakoron_${version}_$arch.changes
+[ -f "$changes" ] || fail "no $changes"
+rm -rf "$out"
+mkdir -p "$out"
+for deb in hakoron hakoron-dbgsym; do
+    file=${deb}_${version}_$arch.deb
+    [ -f "$work/a/$file" ] || fail "the build made no $file"
+    cmp -s "$work/a/$file" "$work/b/$file" || {
+        diff <(dpkg-deb -c "$work/a/$file") <(dpkg-deb -c "$work/b/$file") || true
+        fail "$file differs between the two builds"
+    }
+    cp "$work/a/$file" "$out/"
 done
-[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "the package does not recommend qt6-wayland"
-! grep -Eq "multimedia|gstreamer|libav|libsdl" <<<"$depends" || fail "Depends brings a media framework"
-
-# One release everywhere: the package, the changelog, the AppStream data, --version.
-version=$(dpkg-deb -f "$deb" Version)
-changelog=packaging/debian/changelog
-[ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version" ] || fail "the changelog's first entry is not $version"
-released=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)
-grep -q "<release version=\"$version\" date=\"$released\">" "$build/$id.metainfo.xml" ||
-    fail "the AppStream data has no release $version of $released"
+echo "reproducible: the two builds gave the same $(cd "$work/a" && sha256sum ./*.deb | sed 's| \./| |' | tr '\n' ';')"
+deb=$out/hakoron_${version}_$arch.deb
 
 echo "-- lintian"
 # lintian warns when it runs as root, so it runs as nobody where it can.
 as_nobody=()
 [ "$(id -u)" -ne 0 ] || as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$work")
-cp "$deb" "$work/"
-report=$(cd "$work" && "${as_nobody[@]}" lintian --pedantic --info --display-experimental "$(basename "$deb")" 2>&1) ||
+report=$(cd "$work/a" && "${as_nobody[@]}" lintian --pedantic -I --display-experimental "$(basename "$changes")" 2>&1) ||
     { echo "$report"; fail "lintian failed"; }
 [ -n "$report" ] && echo "$report"
 ! grep -Eq '^[EW]: ' <<<"$report" || fail "lintian reports errors or warnings"
-echo "lintian: no error, no warning${report:+ (the lines above are for information)}"
+# Every other tag must be answered here by its name, with the reason; none is today.
+answered=()
+unanswered=$( (grep -E '^[IPXO]: ' <<<"$report" || true) | while read -r _ _ tag _; do
+    [[ " ${answered[*]} " == *" $tag "* ]] || echo "$tag"
+done)
+[ -z "$unanswered" ] || fail "lintian tags not answered in ci-package.sh: $unanswered"
+echo "lintian --pedantic -I: no error, no warning${report:+, each other tag answered}"
 
-echo "-- install into a temporary root with dpkg"
+echo "-- the package"
 root=$work/root
-admin=$root/var/lib/dpkg
-mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
-touch "$admin/status" "$admin/available"
-# The root holds none of the libraries the package depends on; the host's serve.
-dpkg_root=(dpkg "--root=$root" "--log=$work/dpkg.log" --force-depends)
-[ "$(id -u)" -eq 0 ] || dpkg_root+=(--force-not-root)
-"${dpkg_root[@]}" -i "$deb" >"$work/dpkg-install.log" 2>&1 || { cat "$work/dpkg-install.log"; fail "dpkg -i failed"; }
-[ "$(dpkg-query "--admindir=$admin" -W -f='${Status}' hakoron)" = "install ok installed" ] || fail "not installed"
-app=$root/usr/lib/hakoron
-for f in "$app/hakoron" "$app/system-install" "$app/wav/1.wav" "$app/wav/2.wav" "$app/wav/3.wav" \
-         "$root/usr/share/applications/$id.desktop" "$root/usr/share/metainfo/$id.metainfo.xml" \
-         "$root/usr/share/doc/hakoron/copyright" "$root/usr/share/doc/hakoron/changelog.gz" \
-         "$root/usr/share/man/man6/hakoron.6.gz"; do
-    [ -f "$f" ] || fail "missing ${f#"$root"}"
+dpkg-deb -x "$deb" "$work/contents"
+binary=$work/contents/usr/games/hakoron
+# Not control-flow protection: bookworm's C library starts every program with objects that carry no
+# IBT or shadow-stack mark, so the linker marks none (ls, Xvfb and weston fail that test alike).
+hardening-check --nocfprotection "$binary" || fail "hardening-check"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+for need in libqt6widgets6 libqt6gui6 libqt6core6 libasound2 fonts-ipafont-gothic "fonts-ipafont-mincho | fonts-noto-cjk"; do
+    grep -Fq "$need" <<<"$depends" || fail "Depends lacks $need"
 done
-[ "$(readlink -f "$root/usr/games/hakoron")" = "$(readlink -f "$app/hakoron")" ] || fail "usr/games/hakoron does not lead to the program"
-entry=$root/usr/share/applications/$id.desktop
-metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+# Any Qt 6 from the one it was built with: no pin to one release of Qt.
+! grep -Eq "qt6-base-abi|libqt6[a-z]*6 \(= " <<<"$depends" || fail "Depends pins one Qt release"
+! grep -Eq "multimedia|gstreamer|libav|libsdl|qt6-translations" <<<"$depends" || fail "Depends brings what the game does not need"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, xdg-utils" ] || fail "the package does not recommend qt6-wayland and xdg-utils"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "not in section games"
+
+# One release everywhere: the package, the changelog, the AppStream data, --version.
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package is not $version"
+entry=$(echo "$work"/contents/usr/share/applications/*.desktop)
+id=$(basename "$entry" .desktop)
+metainfo=$work/contents/usr/share/metainfo/$id.metainfo.xml
+released=$(date -u -d "$(dpkg-parsechangelog -l debian/changelog -S Date)" +%F)
+grep -q "<release version=\"$version\" date=\"$released\">" "$metainfo" ||
+    fail "the AppStream data has no release $version of $released"
+# The home page is debian/control's, wherever it is named.
+homepage=$(dpkg-deb -f "$deb" Homepage)
+grep -q "<url type=\"homepage\">$homepage</url>" "$metainfo" || fail "the AppStream home page is not $homepage"
+zcat "$work/contents/usr/share/man/man6/hakoron.6.gz" | grep -Fq "$homepage" || fail "the manual page does not name $homepage"
 desktop-file-validate "$entry"
 appstreamcli validate --pedantic --no-net "$metainfo"
-man --warnings -E UTF-8 -l "$root/usr/share/man/man6/hakoron.6.gz" >/dev/null
+man --warnings -E UTF-8 -l "$work/contents/usr/share/man/man6/hakoron.6.gz" >/dev/null
 
 # The one id: desktop entry, its icon, the AppStream id and launchable, the icons.
 grep -qx "Icon=$id" "$entry" || fail "the desktop entry's icon is not $id"
@@ -103,7 +157,7 @@ while read -r shot size; do
 done <<<"$shots"
 
 # 16, 24 and 32 are the drawn art; each larger size is 24 or 32 with each pixel a whole square block.
-icons=$root/usr/share/icons/hicolor
+icons=$work/contents/usr/share/icons/hicolor
 for size in 16 24 32 48 64 128 256; do
     icon=$icons/${size}x${size}/apps/$id.png
     [ -f "$icon" ] || fail "missing icon ${size}x${size}"
@@ -119,6 +173,52 @@ for pair in 24:48 32:64 32:128 32:256; do
     [ "$diff" = 0 ] || fail "icon ${size}x${size} is not the ${small} art enlarged ($diff pixels differ)"
 done
 
+echo "-- each choice of the fonts the package depends on, alone"
+# One alternative of each font dependency, the only faces fontconfig sees besides DejaVu (which
+# fontconfig itself brings): every text of the windows must fit and be drawn.
+fits=$top/build/tests/windows/test_text_fits
+[ -x "$fits" ] || fail "needs the normal build's $fits (scripts/build.sh build)"
+mkdir -m 700 "$work/run-fits"
+choices=("")
+while read -r alternatives; do
+    next=()
+    for choice in "${choices[@]}"; do
+        for font in ${alternatives//|/ }; do next+=("$choice $font"); done
+    done
+    choices=("${next[@]}")
+done < <(tr ',' '\n' <<<"$depends" | grep -E '^ *fonts-' | sed 's/([^)]*)//g')
+for choice in "${choices[@]}"; do
+    {
+        echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd"><fontconfig>'
+        # shellcheck disable=SC2086 # one package a word
+        dpkg -L $choice fonts-dejavu-core | grep -E '\.(ttf|ttc|otf)$' | xargs -n 1 dirname | sort -u | sed 's|.*|<dir>&</dir>|'
+        echo "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include><cachedir>$work/fc-cache</cachedir></fontconfig>"
+    } >"$work/fonts.conf"
+    FONTCONFIG_FILE=$work/fonts.conf QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/run-fits "$fits" >"$work/fits.log" 2>&1 ||
+        { grep -A1 FAIL "$work/fits.log"; fail "with${choice} alone a text is clipped or not drawn"; }
+    echo "with${choice} alone: every text fits and is drawn"
+done
+
+echo "-- install into a temporary root with dpkg"
+admin=$root/var/lib/dpkg
+mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
+touch "$admin/status" "$admin/available"
+# The root holds none of the libraries the package depends on; the host's serve.
+dpkg_root=(dpkg "--root=$root" "--log=$work/dpkg.log" --force-depends)
+[ "$(id -u)" -eq 0 ] || dpkg_root+=(--force-not-root)
+"${dpkg_root[@]}" -i "$deb" >"$work/dpkg-install.log" 2>&1 || { cat "$work/dpkg-install.log"; fail "dpkg -i failed"; }
+[ "$(dpkg-query "--admindir=$admin" -W -f='${Status}' hakoron)" = "install ok installed" ] || fail "not installed"
+data=$root/usr/share/games/hakoron
+seed=$root/etc/hakoron/hakoron.ini
+for f in "$root/usr/games/hakoron" "$data/system-install" "$data/wav/1.wav" "$data/wav/2.wav" "$data/wav/3.wav" "$seed" \
+         "$root/usr/share/applications/$id.desktop" "$root/usr/share/metainfo/$id.metainfo.xml" \
+         "$root/usr/share/doc/hakoron/copyright" "$root/usr/share/doc/hakoron/changelog.gz" \
+         "$root/usr/share/man/man6/hakoron.6.gz"; do
+    [ -f "$f" ] || fail "missing ${f#"$root"}"
+done
+[ "$(ls -A "$root/usr/games")" = hakoron ] || fail "usr/games holds more than the program: $(ls -A "$root/usr/games")"
+[ "$(cat "$admin/info/hakoron.conffiles")" = /etc/hakoron/hakoron.ini ] || fail "the seed file is not the one conffile"
+
 echo "-- the installed program"
 # Everything in the root's /usr, with its size and time, to show later that nothing came or changed.
 usr_listing() { (cd "$root" && find usr -printf '%p %s %T@\n' | sort); }
@@ -126,8 +226,8 @@ usr_listing() { (cd "$root" && find usr -printf '%p %s %T@\n' | sort); }
     fail "hakoron --version does not say $version"
 
 mkdir -m 700 "$work/run-user" "$work/run-root"
-mkdir -m 755 "$work/user" "$work/home-root"
-private_xvfb "$work" || fail "no X server"
+mkdir -m 755 "$work/user" "$work/home-root" "$work/x"
+private_xvfb "$work/x" || fail "no X server"
 window() { xdo search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1 || true; }
 shown() { [ -n "$(window "$1" "$2")" ]; }
 gone() { ! shown "$1" "$2"; }
@@ -150,24 +250,34 @@ quit() {
     xdo key e
     wait_for 15 ended "$1" || fail "終了(&E) did not end the installed program"
     local status=0
-    wait "$1" || status=$?
+    wait "$job" || status=$?
     [ "$status" -eq 0 ] || fail "the installed program ended with status $status"
 }
-# start_game WHO HOME RUNTIME: the desktop entry's command, the launcher found on the PATH.
+# A sound device that takes anything, so the player opens it and reads its waves.
+printf 'pcm.!default { type null }\n' >"$work/asound.conf"
+# start_game WHO HOME RUNTIME [TRACE]: the desktop entry's command, the program found on the PATH;
+# with TRACE, the files it opens are written there. Sets program (the game) and job (what to wait for).
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 start_game() {
-    local who=$1 home=$2 runtime=$3 as=()
+    local who=$1 home=$2 runtime=$3 as=() trace=()
     [ "$who" = "$(id -un)" ] || as=(setpriv "--reuid=$who" --regid=nogroup --clear-groups)
+    [ -z "${4:-}" ] || trace=(strace -f -qq -e trace=openat -o "$4")
     # shellcheck disable=SC2086 # the Exec line is split into words, as a launcher does
-    "${as[@]}" env -i PATH="$root/usr/games:/usr/bin:/bin" HOME="$home" XDG_RUNTIME_DIR="$runtime" \
-        DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb $exec_line >"$work/program-$who.log" 2>&1 &
-    program=$!
-    pids+=("$program")
+    # A bus address with no bus behind it: without one Qt starts a session bus that outlives the game.
+    "${trace[@]}" "${as[@]}" env -i PATH="$root/usr/games:/usr/bin:/bin" HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+        DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb ALSA_CONFIG_PATH="$work/asound.conf" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" $exec_line >"$work/program-$who.log" 2>&1 &
+    job=$!
+    pids+=("$job")
+    program=$job
+    if [ -n "${4:-}" ]; then # strace's child, the game once it has run through setpriv and env
+        wait_for 10 pgrep -P "$job" || fail "strace started nothing"
+        program=$(pgrep -P "$job")
+    fi
     if ! wait_for 20 shown "$program" '^ハコロン$'; then
         cat "$work/program-$who.log" >&2
         fail "the installed program showed no window (as $who)"
     fi
-    [ "$(readlink -f "/proc/$program/exe")" = "$(readlink -f "$app/hakoron")" ] || fail "the running program is not the installed one"
 }
 
 # usr_unchanged WHO: the listing taken before the run is the listing now.
@@ -175,7 +285,8 @@ usr_unchanged() {
     [ "$(usr_listing)" = "$before" ] || { diff <(echo "$before") <(usr_listing) || true; fail "$1's game changed /usr"; }
 }
 
-# As a user: it starts from the desktop entry, the window's class is the entry's, and it quits.
+# As a user: it starts from the desktop entry, the window's class is the entry's, it reads its
+# waves from the data folder, and it quits.
 if [ "$(id -u)" -eq 0 ]; then
     user=nobody
     chown nobody "$work/user" "$work/run-user"
@@ -183,21 +294,25 @@ else
     user=$(id -un)
 fi
 before=$(usr_listing)
-start_game "$user" "$work/user" "$work/run-user"
+start_game "$user" "$work/user" "$work/run-user" "$work/trace"
 class=$(xprop -id "$(window "$program" '^ハコロン$')" WM_CLASS)
 echo "$class"
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 grep -Fq "\"$wm_class\"" <<<"$class" || fail "the window's class is not the desktop entry's $wm_class"
-import -window root "$build/installed-program.png"
-echo "screenshot: $build/installed-program.png"
+import -window root "$out/installed-program.png"
+echo "screenshot: $out/installed-program.png"
+for n in 1 2 3; do
+    wait_for 10 grep -Eq "\"$data/wav/$n.wav\", O_RDONLY.* = [0-9]" "$work/trace" ||
+        fail "the installed program did not read /usr/share/games/hakoron/wav/$n.wav"
+done
 quit "$program"
 usr_unchanged "$user"
 
-# As root, a whole beginner game to its end and a best score recorded, with a file an
-# administrator put beside the program: its other levels must reach the player's own file.
+# As root, a whole beginner game to its end and a best score recorded, with records the
+# administrator put into the seed file: its other levels must reach the player's own file.
 if [ "$(id -u)" -eq 0 ]; then
-    printf '[中級]\r\nスコア= 600\r\n名前=kanri\r\n日時=2005-06-15\r\n' | iconv -f UTF-8 -t WINDOWS-31J >"$app/hakoron.ini"
-    shipped=$(md5sum <"$app/hakoron.ini")
+    printf '[中級]\r\nスコア= 600\r\n名前=kanri\r\n日時=2005-06-15\r\n' | iconv -f UTF-8 -t WINDOWS-31J >"$seed"
+    edited=$(md5sum <"$seed")
     before=$(usr_listing)
     start_game root "$work/home-root" "$work/run-root"
     wait_for 10 shown "$program" "$Menu" || fail "no level menu"
@@ -217,24 +332,24 @@ if [ "$(id -u)" -eq 0 ]; then
     records=$(iconv -f WINDOWS-31J -t UTF-8 "$own" | tr -d '\r')
     echo "$records"
     grep -qx '名前=root' <<<"$records" || fail "the best score's name is not in root's data folder"
-    grep -qx '名前=kanri' <<<"$records" || fail "the shipped file's other level did not reach root's file"
-    [ "$(md5sum <"$app/hakoron.ini")" = "$shipped" ] || fail "the installed game wrote to the shipped file"
+    grep -qx '名前=kanri' <<<"$records" || fail "the seed file's other level did not reach root's file"
+    [ "$(md5sum <"$seed")" = "$edited" ] || fail "the installed game wrote to the seed file"
     usr_unchanged root
     echo "as root: the record went to $own; nothing under /usr came or changed"
-    rm "$app/hakoron.ini" # the administrator's, not the package's
 else
     echo "(not root: the run as root is left out)"
 fi
-# dpkg --verify names each changed file (and exits 0 all the same).
-changed=$("${dpkg_root[@]}" --verify hakoron 2>&1)
+# dpkg --verify names each changed file (and exits 0 all the same): only the seed file the administrator edited.
+changed=$("${dpkg_root[@]}" --verify hakoron 2>&1 | grep -v ' c /etc/hakoron/hakoron.ini$' || true)
 [ -z "$changed" ] || { echo "$changed"; fail "files of the package changed"; }
 
 echo "-- remove and purge"
-left() { (cd "$root" && find usr -mindepth 1 2>/dev/null); }
+left() { (cd "$root" && find usr etc -mindepth 1 2>/dev/null); }
 "${dpkg_root[@]}" -r hakoron >"$work/dpkg-remove.log" 2>&1 || { cat "$work/dpkg-remove.log"; fail "dpkg -r failed"; }
-[ -z "$(left)" ] || { left; fail "files left under /usr after remove"; }
+[ "$(left)" = "$(printf 'etc/hakoron\netc/hakoron/hakoron.ini')" ] ||
+    { left; fail "after remove, not just the seed file is left"; }
 "${dpkg_root[@]}" -P hakoron >"$work/dpkg-purge.log" 2>&1 || { cat "$work/dpkg-purge.log"; fail "dpkg -P failed"; }
-[ -z "$(left)" ] || { left; fail "files left under /usr after purge"; }
+[ -z "$(left)" ] || { left; fail "files left under /usr or /etc after purge"; }
 dpkg-query "--admindir=$admin" -W hakoron >/dev/null 2>&1 && fail "dpkg still knows the package after purge"
-echo "removed and purged: nothing left under /usr"
+echo "removed (the seed file stayed) and purged: nothing left under /usr or /etc"
 echo "ci-package: ok"

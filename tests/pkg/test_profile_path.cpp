@@ -1,7 +1,7 @@
-// Guards where the high-score file lives: beside a portable program, in the
-// player's data folder for a system install (which never writes beside its
-// program), with a file shipped beside an installed program read until the
-// player has one of their own.
+// Guards where the high-score file and the waves live: beside a portable
+// program; for a system install (which never writes beside its program) the
+// waves in its data folder and the records in the player's data folder, with
+// the administrator's seed file read until the player has one of their own.
 #include "GameState.h"
 #include "HighScores.h"
 #include "Main.h"
@@ -44,6 +44,9 @@ Today june15()
     return [] { return QDate(2026, 6, 15); };
 }
 
+// Where a file was looked for, in the order of the paths the test compares.
+enum Place { Beside, Seed, Own, Data, Program };
+
 } // namespace
 
 class TestProfilePath : public QObject {
@@ -51,11 +54,14 @@ class TestProfilePath : public QObject {
 
     QTemporaryDir tmp_;
     QString program_; // AppDir: the program's folder
+    QString data_;    // a system install's data folder
+    QString seed_;    // the administrator's seed file of a system install
     QString own_;     // the player's file of a system install
 
     void install()
     {
-        QVERIFY(writeFile(program_ + QLatin1String(basAmida::SystemInstallMark), "installed\n"));
+        QVERIFY(QDir().mkpath(data_));
+        QVERIFY(writeFile(data_ + QLatin1String(basAmida::SystemInstallMark), "installed\n"));
     }
 
 private slots:
@@ -73,8 +79,13 @@ private slots:
     void init()
     {
         QDir(tmp_.path()).removeRecursively();
-        program_ = tmp_.filePath(QStringLiteral("program/"));
+        // The install's own layout, under a root of the test's (as dpkg --root lays it).
+        const QString root = tmp_.filePath(QStringLiteral("root"));
+        program_ = root + QStringLiteral(HAKORON_FULL_BINDIR "/");
+        data_ = root + QStringLiteral(HAKORON_FULL_DATADIR "/");
+        seed_ = root + QStringLiteral(HAKORON_FULL_SEEDDIR "/hakoron.ini");
         QVERIFY(QDir().mkpath(program_));
+        QVERIFY(QDir().mkpath(QFileInfo(seed_).path()));
         QVERIFY(QDir().mkpath(tmp_.filePath(QStringLiteral("home"))));
         own_ = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/hakoron/hakoron.ini";
         // The README names this folder: .../share/hakoron, here the test-mode twin.
@@ -83,18 +94,28 @@ private slots:
 
     void chosenFiles_data()
     {
-        QTest::addColumn<bool>("installed");     // the install's mark beside the program
-        QTest::addColumn<bool>("readOnly");      // the program's folder cannot be written
-        QTest::addColumn<bool>("shipped");       // a hakoron.ini beside the program
-        QTest::addColumn<bool>("ownFile");       // the player already has a file of their own
-        QTest::addColumn<bool>("readBeside");    // read the file beside the program (else the own one)
-        QTest::addColumn<bool>("writeBeside");   // write beside the program (else the own one)
-        QTest::newRow("portable") << false << false << true << false << true << true;
-        QTest::newRow("portable, folder not writable") << false << true << false << false << true << true;
-        QTest::newRow("portable, a file in the data folder too") << false << false << true << true << true << true;
-        QTest::newRow("installed, nothing yet") << true << false << false << false << true << false;
-        QTest::newRow("installed, shipped file, none of the player's") << true << false << true << false << true << false;
-        QTest::newRow("installed, the player's own file") << true << false << true << true << false << false;
+        QTest::addColumn<bool>("installed"); // the install's mark in its data folder
+        QTest::addColumn<bool>("readOnly");  // the program's folder cannot be written
+        QTest::addColumn<bool>("beside");    // a hakoron.ini beside the program
+        QTest::addColumn<bool>("seeded");    // the administrator's seed file
+        QTest::addColumn<bool>("ownFile");   // the player already has a file of their own
+        QTest::addColumn<int>("read");
+        QTest::addColumn<int>("write");
+        QTest::addColumn<int>("waves");
+        QTest::newRow("portable") << false << false << true << false << false << +Beside << +Beside << +Program;
+        QTest::newRow("portable, folder not writable")
+            << false << true << false << false << false << +Beside << +Beside << +Program;
+        QTest::newRow("portable, a file in the data folder too")
+            << false << false << true << false << true << +Beside << +Beside << +Program;
+        QTest::newRow("portable, a seed file where an install keeps it")
+            << false << false << false << true << false << +Beside << +Beside << +Program;
+        QTest::newRow("installed, nothing yet") << true << false << false << false << false << +Seed << +Own << +Data;
+        QTest::newRow("installed, a seed file, none of the player's")
+            << true << false << false << true << false << +Seed << +Own << +Data;
+        QTest::newRow("installed, a file beside the program is never read")
+            << true << false << true << true << false << +Seed << +Own << +Data;
+        QTest::newRow("installed, the player's own file")
+            << true << false << false << true << true << +Own << +Own << +Data;
     }
 
     // Chosen from the install's mark, never from whether the folder can be written.
@@ -102,15 +123,19 @@ private slots:
     {
         QFETCH(bool, installed);
         QFETCH(bool, readOnly);
-        QFETCH(bool, shipped);
+        QFETCH(bool, beside);
+        QFETCH(bool, seeded);
         QFETCH(bool, ownFile);
-        QFETCH(bool, readBeside);
-        QFETCH(bool, writeBeside);
+        QFETCH(int, read);
+        QFETCH(int, write);
+        QFETCH(int, waves);
 
         if (installed)
             install();
-        if (shipped)
+        if (beside)
             QVERIFY(writeFile(program_ + "hakoron.ini", Shipped));
+        if (seeded)
+            QVERIFY(writeFile(seed_, Shipped));
         if (ownFile) {
             QVERIFY(QDir().mkpath(QFileInfo(own_).path()));
             QVERIFY(writeFile(own_, "[初級]\r\n"));
@@ -121,18 +146,20 @@ private slots:
         GameState s;
         s.Run.AppDir = program_;
         const basAmida::ProfileFiles files = basAmida::RecordFiles(s.Run);
+        const QString wavesIn = basAmida::DataFolder(program_);
         QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        const QString beside = program_ + "hakoron.ini";
-        QCOMPARE(files.read, readBeside ? beside : own_);
-        QCOMPARE(files.write, writeBeside ? beside : own_);
+        const QString paths[] = {program_ + "hakoron.ini", seed_, own_, data_, program_};
+        QCOMPARE(files.read, paths[read]);
+        QCOMPARE(files.write, paths[write]);
+        QCOMPARE(wavesIn, paths[waves]);
     }
 
-    // An installed program's first record: the shipped levels stay, the shipped file stays as it was.
+    // An installed program's first record: the seeded levels stay, the seed file stays as it was.
     void firstRecordOfAnInstalledGame()
     {
         install();
-        const QString shipped = program_ + "hakoron.ini";
+        const QString shipped = seed_;
         QVERIFY(writeFile(shipped, Shipped));
         // An administrator's read-only file still gives the player a file they can write.
         QVERIFY(QFile::setPermissions(shipped, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -161,7 +188,7 @@ private slots:
     void dataFolderThatCannotBeMade()
     {
         install();
-        const QString shipped = program_ + "hakoron.ini";
+        const QString shipped = seed_;
         QVERIFY(writeFile(shipped, Shipped));
         const QString share = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         QVERIFY(QDir().mkpath(QFileInfo(share).path()));
