@@ -31,12 +31,6 @@ QString versionLine()
     return ProductName + QStringLiteral(" Ver %1.%2.%3").arg(v.segmentAt(0)).arg(v.segmentAt(1)).arg(v.segmentAt(3));
 }
 
-// The windowing system named is the one the game runs on.
-QString requirementsLine()
-{
-    return QStringLiteral("動作環境: Linux (%1), Qt 6.4 以降").arg(WindowingSystemName(QGuiApplication::platformName()));
-}
-
 void showBox(QWidget *owner, QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
@@ -51,6 +45,12 @@ void keepClicks(QWidget *w) { w->setAttribute(Qt::WA_NoMousePropagation); }
 
 QString frmKBNinfo::HomePageAddress() { return QStringLiteral(HAKORON_HOME_PAGE_ADDRESS); }
 QString frmKBNinfo::FallbackPageAddress() { return QStringLiteral(HAKORON_FALLBACK_PAGE_ADDRESS); }
+
+// "Linux (Wayland)" would not fit the label's 202 px, so the system alone.
+QString frmKBNinfo::RequirementsLine(const QString &platform)
+{
+    return QStringLiteral("動作環境: %1, Qt 6.4 以降").arg(WindowingSystemName(platform));
+}
 
 // A dialog with an owner is transient for it, so window managers keep it out of the task bar.
 frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
@@ -71,7 +71,7 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     lblVersion_ = MakeLabel(area, QRect(60, 8, 190, 21), versionLine());
     lblDisclaimer_ = MakeLabel(area, QRect(58, 36, 196, 19), QStringLiteral("Copyright (C) 2005 箱転工房"), blackText());
     lblDescription_ = MakeLabel(area, QRect(60, 62, 199, 18), QStringLiteral("新感覚落ちゲー"), blackText());
-    label2_ = MakeLabel(area, QRect(58, 86, 202, 18), requirementsLine(), blackText());
+    label2_ = MakeLabel(area, QRect(58, 86, 202, 18), RequirementsLine(QGuiApplication::platformName()), blackText());
 
     LabelLook link;
     link.font = FontSpec{Face::Gothic, 9, false, false, true};

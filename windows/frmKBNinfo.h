@@ -14,6 +14,8 @@ public:
     // Fixed when the program is built.
     static QString HomePageAddress();
     static QString FallbackPageAddress();
+    // Names the windowing system of Qt's platform plugin.
+    static QString RequirementsLine(const QString &platform);
 
     QWidget *picIcon() const { return picIcon_; }
     QLabel *lblVersion() const { return lblVersion_; }

@@ -209,7 +209,7 @@ private slots:
         frmKBNinfo &w = *f.about;
         QVERIFY(w.lblDisclaimer()->text().contains(QStringLiteral("2005")));
         QCOMPARE(w.lblDescription()->text(), QStringLiteral("新感覚落ちゲー"));
-        QCOMPARE(w.Label2()->text(), QStringLiteral("動作環境: Linux (offscreen), Qt 6.4 以降"));
+        QCOMPARE(w.Label2()->text(), QStringLiteral("動作環境: offscreen, Qt 6.4 以降"));
         QVERIFY(frmKBNinfo::HomePageAddress().startsWith(QStringLiteral("http")));
         QVERIFY(frmKBNinfo::FallbackPageAddress().startsWith(QStringLiteral("http")));
         QCOMPARE(w.Label1()->text(), frmKBNinfo::HomePageAddress());
@@ -233,7 +233,7 @@ private slots:
     {
         QFETCH(QString, platform);
         QFETCH(QString, named);
-        QCOMPARE(WindowingSystemName(platform), named);
+        QCOMPARE(frmKBNinfo::RequirementsLine(platform), QStringLiteral("動作環境: %1, Qt 6.4 以降").arg(named));
     }
 
     // Blue, underlined regular Gothic at 9 pt, with the pointing hand over it.

@@ -94,6 +94,12 @@ private slots:
         frmKBNinfo w(opener, nullptr);
         w.show();
         fits(w);
+        // The requirements line of each windowing system the game runs on.
+        auto *line = w.findChild<QLabel *>(QStringLiteral("Label2"));
+        for (const char *platform : {"xcb", "wayland"}) {
+            line->setText(frmKBNinfo::RequirementsLine(QLatin1String(platform)));
+            fits(w);
+        }
     }
 };
 
