@@ -5,9 +5,11 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace basKBN_API {
 
@@ -157,9 +159,18 @@ QString decodeUnits(Units<char16_t> units, Code)
 }
 
 template <typename U>
+uint32_t unit(U c)
+{
+    return uint32_t(std::make_unsigned_t<U>(c));
+}
+
+// What the Windows profile functions trim around names and values: tab to carriage return,
+// the end-of-file mark and the space.
+template <typename U>
 bool isBlank(U c)
 {
-    return c == U(' ') || c == U('\t');
+    const uint32_t u = unit(c);
+    return u == ' ' || (u >= 0x09 && u <= 0x0D) || u == 0x1A;
 }
 
 template <typename U>
@@ -203,21 +214,47 @@ U foldedAscii(U c)
     return c >= U('a') && c <= U('z') ? U(c - U('a') + U('A')) : c;
 }
 
-// Names match without regard to ASCII letter case. In code page 932 the second byte of a
-// character can look like a letter; such pairs match only exactly.
+// Windows compares names in UTF-16, each unit raised to its upper case: full-width letters,
+// Greek and Cyrillic match in either case as ASCII letters do, and so do the code page's two
+// codes of one character (a row of NEC's and one of IBM's).
+bool sameLetters(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && QChar::toUpper(a[i].unicode()) != QChar::toUpper(b[i].unicode()))
+            return false;
+    return true;
+}
+
+size_t utf8Length(uint32_t lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1; }
+
+// Characters are compared one by one; every letter has the same length in either case, in each
+// of the codes. In code page 932 the second byte of a character can look like a letter, so the
+// bytes of a character are taken together.
 template <typename U>
 bool sameName(Units<U> a, Units<U> b, Code code)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (code == Code::Cp932 && isLeadByte(uchar(a[i])) && i + 1 < a.size()) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+        const uint32_t c = unit(a[i]);
+        if (c < 0x80 && unit(b[i]) < 0x80) {
+            if (foldedAscii(a[i]) != foldedAscii(b[i]))
                 return false;
-            ++i;
-        } else if (foldedAscii(a[i]) != foldedAscii(b[i])) {
-            return false;
+            continue;
         }
+        size_t n = 1;
+        if (code == Code::Cp932 && isLeadByte(uchar(c)))
+            n = 2;
+        else if (code == Code::Utf8)
+            n = utf8Length(c);
+        n = std::min(n, a.size() - i);
+        const Units<U> x = a.substr(i, n);
+        const Units<U> y = b.substr(i, n);
+        if (x != y && !sameLetters(decodeUnits(x, code), decodeUnits(y, code)))
+            return false;
+        i += n - 1;
     }
     return true;
 }

@@ -27,8 +27,9 @@ QString leftCharacters(const QString &text, qsizetype count);
 // A file that begins with a UTF-8 byte-order mark is taken as UTF-8 throughout, one that begins
 // with the UTF-16 little-endian mark as UTF-16.
 // Section and key are the game's own words: no "=", "]", and no ";" or "[" in front.
-// Names match without regard to ASCII letter case; blanks around names and values are dropped,
-// and so is one pair of the same quotes (" or ') around the whole value.
+// Names match without regard to letter case, full-width letters too; blanks (tab to CR, 0x1A
+// and space) around names and values are dropped, and so is one pair of the same quotes (" or ')
+// around the whole value.
 QString readProfileValue(QByteArrayView content, QStringView section, QStringView key, int32_t length);
 // content with the value stored; equal to content when nothing would change. A value that would
 // lose quotes of its own on reading is stored inside one more pair.
