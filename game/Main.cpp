@@ -1,11 +1,11 @@
 #include "Main.h"
 
+#include "DataFolder.h"
 #include "HighScores.h"
 #include "ProfileStore.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace basAmida {
 
@@ -31,8 +31,7 @@ ProfileFiles RecordFiles(const GameState &s)
     const QString beside = s.Run.AppDir + name;
     if (!QFileInfo::exists(s.Run.AppDir + QLatin1String(SystemInstallMark)))
         return {beside, beside};
-    // Not AppDataLocation: that would put the organisation's name in the path.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString data = PlayerDataFolder();
     if (data.isEmpty()) // nowhere to write: the record stays in memory
         return {beside, QString()};
     const QString own = data + QStringLiteral("/hakoron/") + name;

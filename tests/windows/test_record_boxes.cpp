@@ -196,6 +196,59 @@ private slots:
                             QStringLiteral("名無しの権兵衛")),
                  answer);
     }
+
+    // A record not kept: the box says which record, why in words of each reason's own, and where;
+    // a warning with OK, over its owner.
+    void recordNotKeptBox()
+    {
+        RecordOutcome o;
+        o.recorded = true;
+        o.level = 2;
+        o.score = 1234;
+        o.name = QStringLiteral("花子");
+        o.file = QStringLiteral("/home/p/.local/share/hakoron/hakoron.ini");
+        QStringList reasons;
+        for (int f = int(basKBN_API::Failure::NoFolder); f <= int(basKBN_API::Failure::DiskError); ++f) {
+            o.notKept = basKBN_API::Failure(f);
+            const QStringList lines = RecordNotKeptText(o).split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 5);
+            QCOMPARE(lines[0], QStringLiteral("上級のハイスコア（1234点　花子）を保存できませんでした。"));
+            QVERIFY(!lines[1].isEmpty());
+            reasons << lines[1];
+            QCOMPARE(lines[2], QStringLiteral("保存先：/home/p/.local/share/hakoron/hakoron.ini"));
+            QCOMPARE(lines[4], QStringLiteral("記録はハコロンを終了するまでハイスコアに残ります。次のハイスコアの時に、もう一度保存します。"));
+        }
+        QCOMPARE(QSet<QString>(reasons.begin(), reasons.end()).size(), reasons.size());
+        o.notKept = basKBN_API::Failure::NoFolder;
+        o.file.clear();
+        QVERIFY(!RecordNotKeptText(o).contains(QStringLiteral("保存先")));
+
+        o.notKept = basKBN_API::Failure::NoRoom;
+        o.file = QStringLiteral("/x/hakoron.ini");
+        QWidget owner;
+        owner.show();
+        QString title, text;
+        QStringList shown;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool owned = false;
+        whenBoxOpens([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            owned = box->parentWidget() == &owner;
+            shown = captions(buttonsInRow(box));
+            buttonsInRow(box).first()->click();
+        });
+        ShowRecordNotKept(&owner, o);
+        QCOMPARE(title, QStringLiteral("ハイスコア"));
+        QCOMPARE(icon, QMessageBox::Warning);
+        QVERIFY(owned);
+        QCOMPARE(shown, QStringList{QStringLiteral("OK")});
+        QCOMPARE(text, RecordNotKeptText(o));
+        QVERIFY(text.contains(QStringLiteral("ディスクに空きがありません。")));
+    }
 };
 
 int main(int argc, char **argv)
