@@ -113,7 +113,7 @@ QString RecordNotKeptText(const RecordOutcome &o)
     text += reason(o) + QLatin1Char('\n');
     if (!o.file.isEmpty())
         text += QStringLiteral("保存先：") + QDir::toNativeSeparators(o.file) + QLatin1Char('\n');
-    return text + QStringLiteral("\n記録はハコロンを終了するまでハイスコアに残ります。次のハイスコアの時に、もう一度保存します。");
+    return text + QStringLiteral("\n記録はハコロンを終了するまでハイスコアに残ります。\n次のハイスコアの時に、もう一度保存します。");
 }
 
 void ShowRecordNotKept(QWidget *parent, const RecordOutcome &outcome)

@@ -211,12 +211,13 @@ private slots:
         for (int f = int(basKBN_API::Failure::NoFolder); f <= int(basKBN_API::Failure::DiskError); ++f) {
             o.notKept = basKBN_API::Failure(f);
             const QStringList lines = RecordNotKeptText(o).split(QLatin1Char('\n'));
-            QCOMPARE(lines.size(), 5);
+            QCOMPARE(lines.size(), 6);
             QCOMPARE(lines[0], QStringLiteral("上級のハイスコア（1234点　花子）を保存できませんでした。"));
             QVERIFY(!lines[1].isEmpty());
             reasons << lines[1];
             QCOMPARE(lines[2], QStringLiteral("保存先：/home/p/.local/share/hakoron/hakoron.ini"));
-            QCOMPARE(lines[4], QStringLiteral("記録はハコロンを終了するまでハイスコアに残ります。次のハイスコアの時に、もう一度保存します。"));
+            QCOMPARE(lines[4], QStringLiteral("記録はハコロンを終了するまでハイスコアに残ります。"));
+            QCOMPARE(lines[5], QStringLiteral("次のハイスコアの時に、もう一度保存します。"));
         }
         QCOMPARE(QSet<QString>(reasons.begin(), reasons.end()).size(), reasons.size());
         o.notKept = basKBN_API::Failure::NoFolder;
