@@ -11,9 +11,9 @@
 
 using basKBN_API::FileCalls;
 using basKBN_API::readProfile;
-using basKBN_API::readProfileValue;
+using basKBN_API::readProfileValues;
 using basKBN_API::updateProfile;
-using basKBN_API::writeProfileValue;
+using basKBN_API::writeProfileValues;
 
 namespace {
 
@@ -45,11 +45,16 @@ QString listedDate(const QString &stored)
 
 HighScoreTable tableIn(QByteArrayView content)
 {
+    QList<basKBN_API::ValueName> names;
+    for (const QString &section : Sections)
+        names << basKBN_API::ValueName{section, ScoreKey} << basKBN_API::ValueName{section, NameKey}
+              << basKBN_API::ValueName{section, DateKey};
+    const QList<QString> values = readProfileValues(content, names, ValueLength);
     HighScoreTable t;
     for (size_t i = 0; i < Sections.size(); ++i) {
-        t.HiScore[i] = scoreFromText(readProfileValue(content, Sections[i], ScoreKey, ValueLength));
-        t.HiName[i] = readProfileValue(content, Sections[i], NameKey, ValueLength);
-        t.HiDate[i] = readProfileValue(content, Sections[i], DateKey, ValueLength);
+        t.HiScore[i] = scoreFromText(values[qsizetype(3 * i)]);
+        t.HiName[i] = values[qsizetype(3 * i + 1)];
+        t.HiDate[i] = values[qsizetype(3 * i + 2)];
     }
     return t;
 }
@@ -167,7 +172,7 @@ RecordOutcome RecordHighScore(HighScoreTable &table, int16_t level, int32_t scor
     outcome.file = path;
     const QString date = dateText(today());
     // The three keys in one replacement of the file, judged against the file as it is under the lock.
-    HighScoreTable stored;
+    QByteArray last; // the file as the store saw it last, the other levels' records in it
     basKBN_API::StoreResult result;
     const auto change = [&](const QByteArray &now) {
         // A player's first record keeps the other levels of the shipped file it was read from.
@@ -175,12 +180,11 @@ RecordOutcome RecordHighScore(HighScoreTable &table, int16_t level, int32_t scor
         if (base.isEmpty() && !seed.isEmpty() && seed != path && !basKBN_API::fileExists(path, calls)
             && !readProfile(seed, base, calls))
             base.clear();
-        stored = tableIn(base);
-        if (stored.HiScore[l] > score)
+        last = base;
+        if (scoreFromText(readProfileValues(base, {{Sections[l], ScoreKey}}, ValueLength).value(0)) > score)
             return now;
-        QByteArray out = writeProfileValue(base, Sections[l], ScoreKey, signedNumber(score));
-        out = writeProfileValue(out, Sections[l], NameKey, outcome.name);
-        return writeProfileValue(out, Sections[l], DateKey, date);
+        const QString scoreText = signedNumber(score);
+        return writeProfileValues(base, Sections[l], {{ScoreKey, scoreText}, {NameKey, outcome.name}, {DateKey, date}});
     };
     const auto store = [&] { result = updateProfile(path, change, calls); };
     if (access.run)
@@ -191,6 +195,7 @@ RecordOutcome RecordHighScore(HighScoreTable &table, int16_t level, int32_t scor
         outcome.notKept = result.failure;
         outcome.error = result.error;
     }
+    const HighScoreTable stored = tableIn(last);
     const bool kept = stored.HiScore[l] <= score;
     takeHigherBests(table, stored);
     // The table takes the clock anew rather than the file's date.

@@ -21,7 +21,10 @@ const QString TemporaryMark = QStringLiteral(".tmp-");
 constexpr int TemporaryLetters = 6;
 // The kernel's own limit on links in a row.
 constexpr int MaxLinks = 40;
-constexpr std::chrono::milliseconds LockPoll{10};
+// The wait for another copy's lock looks again after 10 ms, then less and less often: a few
+// looks a second over a long wait, rather than a hundred opens of the lock file each second.
+constexpr std::chrono::milliseconds FirstLook{10};
+constexpr std::chrono::milliseconds LongestLook{500};
 
 struct Problem {
     Failure failure = Failure::None;
@@ -253,7 +256,7 @@ Problem replaceWhole(FileCalls &calls, const QByteArray &target, QByteArrayView 
     if (!p && retried([&] { return calls.rename(temp, target); }) != 0)
         p = fromErrno(Failure::DiskError);
     if (p) {
-        calls.unlink(temp);
+        retried([&] { return calls.unlink(temp); });
         return p;
     }
     syncFolder(calls, folderOf(target));
@@ -354,6 +357,7 @@ ProfileLock::ProfileLock(const QByteArray &file, std::chrono::milliseconds wait,
     , path_(file + ".lock")
 {
     const auto deadline = calls_.now() + wait;
+    std::chrono::milliseconds look = FirstLook;
     for (;;) {
         // Read-only is enough for flock, and lets a copy of another user take a lock file made by
         // the first. Without blocking: a FIFO put in its place would hold the open for good.
@@ -395,7 +399,8 @@ ProfileLock::ProfileLock(const QByteArray &file, std::chrono::milliseconds wait,
             error_ = EWOULDBLOCK;
             return;
         }
-        calls_.pause(std::min(LockPoll, std::chrono::ceil<std::chrono::milliseconds>(left)));
+        calls_.pause(std::min(look, std::chrono::ceil<std::chrono::milliseconds>(left)));
+        look = std::min(2 * look, LongestLook);
     }
 }
 
@@ -404,7 +409,7 @@ ProfileLock::~ProfileLock()
     if (fd_ < 0)
         return;
     // Removed while still held, so no one can lock this file after us and think it is the lock.
-    calls_.unlink(path_);
+    retried([&] { return calls_.unlink(path_); });
     calls_.close(fd_);
 }
 

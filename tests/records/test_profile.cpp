@@ -462,6 +462,9 @@ private slots:
         QTest::newRow("ⅰ in NEC's row") << QByteArray("[\xEE\xEF]\r\nk=v\r\n") << "ⅰ" << "v";
         QTest::newRow("ⅰ in IBM's row") << QByteArray("[\xFA\x40]\r\nk=v\r\n") << "ⅰ" << "v";
         QTest::newRow("Ⅰ in IBM's row for ⅰ") << QByteArray("[\xFA\x4A]\r\nk=v\r\n") << "ⅰ" << "v";
+        // The bytes of 中級 (E4 B8 AD E7 B4 9A) in another order make no character at all.
+        QTest::newRow("UTF-8 bytes that make no character match none")
+            << QByteArray("\xEF\xBB\xBF[\xAD\xE7\xE4\xB8\xB4\x9A]\r\nk=v\r\n") << "中級" << "";
     }
     void codePageCharacters()
     {
