@@ -57,7 +57,9 @@ bool sameTable(const HighScoreTable &a, const HighScoreTable &b)
 }
 
 // What is in the file's place.
-enum class Place { Plain, NoFolderYet, FifoAtTheLock, OwnLink, PlantedLink, OthersFile, ReadOnly, Plain2 };
+// Seeded: an installed game, with no file of the player's yet and the administrator's file read
+// for a start.
+enum class Place { Plain, NoFolderYet, FifoAtTheLock, OwnLink, PlantedLink, OthersFile, ReadOnly, Seeded };
 
 constexpr uid_t Player = 1000;
 constexpr uid_t Other = 2000;
@@ -67,6 +69,7 @@ const std::string File = "/home/p/game/hakoron.ini";
 const std::string Data = "/home/p/data";
 const std::string Target = "/home/p/data/real.ini"; // where a link at the file leads
 const QString Path = QStringLiteral("/home/p/game/hakoron.ini");
+const std::string Seed = "/usr/share/hakoron/hakoron.ini";
 
 struct Fault {
     bool any = false;
@@ -105,6 +108,7 @@ struct World {
     MemoryFiles files;
     Place place = Place::Plain;
     std::string target = File; // the file that holds the records
+    QByteArray seed;           // the administrator's file, when there is one
 
     World(Place p, const QByteArray &content)
         : place(p)
@@ -123,7 +127,14 @@ struct World {
         }
         if (p == Place::FifoAtTheLock)
             files.add(File + ".lock", S_IFIFO, 0644, Player);
-        if (!content.isEmpty() && p != Place::NoFolderYet)
+        if (p == Place::Seeded) {
+            files.add("/usr", S_IFDIR, 0755, 0);
+            files.add("/usr/share", S_IFDIR, 0755, 0);
+            files.add("/usr/share/hakoron", S_IFDIR, 0755, 0);
+            files.add(Seed, S_IFREG, 0644, 0, content.toStdString());
+            seed = content;
+        }
+        if (!content.isEmpty() && p != Place::NoFolderYet && p != Place::Seeded)
             files.add(target, S_IFREG, p == Place::ReadOnly ? 0444 : 0644, p == Place::OthersFile ? Other : Player,
                       content.toStdString());
     }
@@ -234,17 +245,23 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             const int32_t inFile = w.readable() ? scoreFromText(readProfileValue(now, Sections[l], Keys[0], 10)) : 0;
             const int32_t best = std::max(table.HiScore[l], inFile);
             const auto answer = [&](const QString &, const QString &, const QString &) { return value; };
+            const bool seeded = w.place == Place::Seeded;
             const RecordOutcome o = RecordHighScore(table, int16_t(l), score, Path, answer, [day] { return day; },
-                                                    QString(), StoreAccess{&w.files, {}});
+                                                    seeded ? QString::fromStdString(Seed) : QString(),
+                                                    StoreAccess{&w.files, {}});
             // A fault may keep the file's own best from this copy's sight before the name box.
             require(o.recorded == (best <= score) || w.files.faultFired() || !w.readable(),
                     "the name is asked for a new best alone");
-            if (best <= score) {
-                QByteArray out = writeProfileValue(now, Sections[l], Keys[0], signedNumber(score));
+            // A player's first record starts from the administrator's file, which may hold a higher best.
+            const QByteArray base = seeded && !model ? w.seed : now;
+            const int32_t baseBest = w.readable() ? scoreFromText(readProfileValue(base, Sections[l], Keys[0], 10)) : 0;
+            if (o.recorded && baseBest <= score) {
+                QByteArray out = writeProfileValue(base, Sections[l], Keys[0], signedNumber(score));
                 out = writeProfileValue(out, Sections[l], Keys[1], nameFromAnswer(value));
                 wanted = writeProfileValue(out, Sections[l], Keys[2], day.toString(Qt::ISODate));
-                require(table.HiScore[l] == score, "a record not kept stands in the table");
             }
+            if (o.recorded && !w.files.faultFired())
+                require(table.HiScore[l] == std::max(score, baseBest), "a record not kept stands in the table");
             failed = o.failed();
             why = o.notKept;
             stored = !failed && wanted != now;

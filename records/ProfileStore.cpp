@@ -265,12 +265,6 @@ Problem replaceWhole(FileCalls &calls, const QByteArray &target, QByteArrayView 
 
 } // namespace
 
-Failure readProfileFile(const QString &file, QByteArray &content, FileCalls &calls)
-{
-    bool present = false;
-    return readInto(calls, QFile::encodeName(file), content, present).failure;
-}
-
 bool readProfile(const QString &file, QByteArray &content, FileCalls &calls)
 {
     bool present = false;

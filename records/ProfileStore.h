@@ -48,11 +48,8 @@ struct StoreResult {
     int error = 0; // errno of the call that failed, when one did
 };
 
-// The whole file into content, which is empty when the file is missing. NotAFile, TooLarge,
-// Unreadable or DiskError when it is there but cannot be read; it is opened without blocking,
-// so a FIFO in its place never holds the game.
-Failure readProfileFile(const QString &file, QByteArray &content, FileCalls &calls = systemCalls());
-// True when the file was there and read.
+// The whole file into content; false when it is missing, not a plain file, above the size limit or
+// unreadable. It is opened without blocking, so a FIFO in its place never holds the game.
 bool readProfile(const QString &file, QByteArray &content, FileCalls &calls = systemCalls());
 // Whether something is at file's place (a link counts as its target).
 bool fileExists(const QString &file, FileCalls &calls = systemCalls());

@@ -450,7 +450,7 @@ private slots:
         const QString path = f.dir.filePath(QStringLiteral("hakoron.ini"));
         QVERIFY(QDir().mkdir(path));
         auto w = f.open(false);
-        QStringList boxes; // the title and the text of each box, in order
+        QStringList boxes; // the title of each box, in order
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QTimer answer;
