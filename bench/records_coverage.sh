@@ -38,4 +38,4 @@ LLVM_PROFILE_FILE="$build/store_fuzz.profraw" "$fuzz" -runs=0 "${corpora[@]}" >/
 llvm-profdata merge -o "$build/store_fuzz.profdata" "$build/store_fuzz.profraw"
 echo "lines the store fuzzer runs (over ${corpora[*]}):"
 llvm-cov report "$fuzz" -instr-profile="$build/store_fuzz.profdata" "$top/records/ProfileStore.cpp" \
-  "$top/records/FileCalls.cpp" | awk '/ProfileStore|FileCalls/ {print "  " $1 ": " $(NF-3) " of " $(NF-5) " lines missed, " $(NF-2) " covered"}'
+  "$top/records/FileCalls.cpp" | awk '/ProfileStore|FileCalls/ {n = split($1, p, "/"); print "  records/" p[n] ": " $10 " of " $8}'

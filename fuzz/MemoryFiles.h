@@ -98,13 +98,8 @@ public:
         if (!n) {
             if (!(flags & O_CREAT))
                 return fail(ENOENT);
-            const NodePtr dir = at(parentOf(path));
-            if (!dir)
-                return fail(ENOENT);
-            if (dir->type != S_IFDIR)
-                return fail(ENOTDIR);
-            if (!allowed(*dir, 2))
-                return fail(EACCES);
+            if (const int e = creatable(path))
+                return fail(e);
             n = add(path, S_IFREG, mode & 0777 & ~umask, euid);
             if (path.find(".tmp-") != std::string::npos)
                 n->finalMode = finalMode;
@@ -188,28 +183,8 @@ public:
         fill(*f->node, st);
         return 0;
     }
-    int stat(const char *p, struct stat *st) override
-    {
-        if (failed(Stat))
-            return -1;
-        std::string path = p;
-        NodePtr n;
-        if (const int e = resolve(path, true, n))
-            return fail(e);
-        fill(*n, st);
-        return 0;
-    }
-    int lstat(const char *p, struct stat *st) override
-    {
-        if (failed(Lstat))
-            return -1;
-        std::string path = p;
-        NodePtr n;
-        if (const int e = resolve(path, false, n))
-            return fail(e);
-        fill(*n, st);
-        return 0;
-    }
+    int stat(const char *p, struct stat *st) override { return failed(Stat) ? -1 : statOf(p, true, st); }
+    int lstat(const char *p, struct stat *st) override { return failed(Lstat) ? -1 : statOf(p, false, st); }
     int fchmod(int fd, mode_t mode) override
     {
         if (failed(Fchmod))
@@ -229,13 +204,8 @@ public:
         const std::string path = normal(p);
         if (at(path))
             return fail(EEXIST);
-        const NodePtr dir = at(parentOf(path));
-        if (!dir)
-            return fail(ENOENT);
-        if (dir->type != S_IFDIR)
-            return fail(ENOTDIR);
-        if (!allowed(*dir, 2))
-            return fail(EACCES);
+        if (const int e = creatable(path))
+            return fail(e);
         add(path, S_IFDIR, mode & 0777 & ~umask, euid);
         return 0;
     }
@@ -400,6 +370,25 @@ private:
     bool sticky(const Node &dir, const Node &n) const
     {
         return (dir.mode & S_ISVTX) && euid != 0 && n.uid != euid && dir.uid != euid;
+    }
+    // Whether path may be made: its folder is there and the player may write it.
+    int creatable(const std::string &path) const
+    {
+        const NodePtr dir = at(parentOf(path));
+        if (!dir)
+            return ENOENT;
+        if (dir->type != S_IFDIR)
+            return ENOTDIR;
+        return allowed(*dir, 2) ? 0 : EACCES;
+    }
+    int statOf(const char *p, bool follow, struct stat *st) const
+    {
+        std::string path = p;
+        NodePtr n;
+        if (const int e = resolve(path, follow, n))
+            return fail(e);
+        fill(*n, st);
+        return 0;
     }
     static void fill(const Node &n, struct stat *st)
     {

@@ -404,17 +404,6 @@ private slots:
         QCOMPARE(readAll(target), Start);
     }
 
-    // A link that leads round in a circle is no file to write.
-    void linkInACircle()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        QVERIFY(QFile::link(path, path));
-        HighScoreTable t;
-        QCOMPARE(record(t, path, nullptr).notKept, Failure::NotAFile);
-        QVERIFY(S_ISLNK(modeOf(path)));
-    }
-
     // A file of another user is never replaced, so its owner never changes: another user's file in
     // a sticky shared folder, or a player's portable copy run by root.
     void othersFileIsNotReplaced_data()
@@ -443,27 +432,38 @@ private slots:
         QCOMPARE(t.HiScore[0], 900);
     }
 
-    // A file the player made read-only stays as it is, though the folder would let it be replaced.
-    void readOnlyFileStays()
+    // What is in the file's place stays as it is, and the outcome says what it is: a file the player
+    // made read-only (though its folder would let a rename replace it), a folder, a link that
+    // leads round in a circle.
+    void whatIsInThePlaceStays_data()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        writeBytes(path, Start);
-        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
-        HighScoreTable t;
-        QCOMPARE(record(t, path, nullptr).notKept, Failure::ReadOnlyFile);
-        QCOMPARE(readAll(path), Start);
+        QTest::addColumn<QString>("thing");
+        QTest::addColumn<Failure>("failure");
+        QTest::newRow("a read-only file") << "read-only" << Failure::ReadOnlyFile;
+        QTest::newRow("a folder") << "folder" << Failure::NotAFile;
+        QTest::newRow("a link in a circle") << "circle" << Failure::NotAFile;
     }
-
-    // A folder, not a file, where the file goes.
-    void folderInPlaceOfTheFile()
+    void whatIsInThePlaceStays()
     {
+        QFETCH(QString, thing);
+        QFETCH(Failure, failure);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        QVERIFY(QDir().mkdir(path));
+        if (thing == QLatin1String("read-only")) {
+            writeBytes(path, Start);
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        } else if (thing == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            QVERIFY(QFile::link(path, path));
+        }
+        const mode_t before = modeOf(path);
         HighScoreTable t;
-        QCOMPARE(record(t, path, nullptr).notKept, Failure::NotAFile);
-        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(record(t, path, nullptr).notKept, failure);
+        QCOMPARE(modeOf(path), before);
+        QCOMPARE(readAll(path), thing == QLatin1String("read-only") ? Start : QByteArray());
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("hakoron.ini")});
+        QCOMPARE(t.HiScore[0], 900);
     }
 
     // The data folder of an installed game is made when missing; when it cannot be, the outcome

@@ -44,6 +44,34 @@ void whenBoxOpens(std::function<void(QWidget *)> act)
     });
 }
 
+// What a message box showed when it opened.
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QWidget *owner = nullptr;
+    QStringList buttons; // from the left
+    QString focused;
+};
+
+// Armed before the box opens: notes what it shows, then presses its first button.
+void seeThenClose(SeenBox &seen)
+{
+    whenBoxOpens([&seen](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        QVERIFY(box);
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.owner = box->parentWidget();
+        const QList<QPushButton *> row = buttonsInRow(box);
+        seen.buttons = captions(row);
+        if (box->defaultButton())
+            seen.focused = box->defaultButton()->text();
+        row.first()->click();
+    });
+}
+
 HighScoreTable oneRecord()
 {
     HighScoreTable t;
@@ -66,31 +94,17 @@ private slots:
     {
         QWidget owner;
         owner.show();
-        QString title, text, owned;
-        QMessageBox::Icon icon = QMessageBox::Critical;
-        QStringList shown;
-        QString focused;
-        whenBoxOpens([&](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            QVERIFY(box);
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            owned = box->parentWidget() == &owner ? QStringLiteral("owner") : QString();
-            const QList<QPushButton *> row = buttonsInRow(box);
-            shown = captions(row);
-            if (box->defaultButton())
-                focused = box->defaultButton()->text();
-            row.first()->click();
-        });
+        SeenBox seen;
+        seeThenClose(seen);
         ShowHighScoreList(&owner, oneRecord());
-        QCOMPARE(title, QStringLiteral("ハイスコア"));
-        QCOMPARE(icon, QMessageBox::NoIcon);
-        QCOMPARE(owned, QStringLiteral("owner"));
-        QCOMPARE(text, HighScoreListing(oneRecord()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        QCOMPARE(text.count(QLatin1Char('\n')), 12);
-        QCOMPARE(shown, (QStringList{QStringLiteral("キャンセル"), QStringLiteral("再試行(&T)"), QStringLiteral("続行(&C)")}));
-        QCOMPARE(focused, QStringLiteral("キャンセル"));
+        QCOMPARE(seen.title, QStringLiteral("ハイスコア"));
+        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+        QVERIFY(seen.owner == &owner);
+        QCOMPARE(seen.text, HighScoreListing(oneRecord()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(seen.text.count(QLatin1Char('\n')), 12);
+        QCOMPARE(seen.buttons,
+                 (QStringList{QStringLiteral("キャンセル"), QStringLiteral("再試行(&T)"), QStringLiteral("続行(&C)")}));
+        QCOMPARE(seen.focused, QStringLiteral("キャンセル"));
     }
 
     // Any of the three buttons, or Escape, just closes the box.
@@ -228,27 +242,15 @@ private slots:
         o.file = QStringLiteral("/x/hakoron.ini");
         QWidget owner;
         owner.show();
-        QString title, text;
-        QStringList shown;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        bool owned = false;
-        whenBoxOpens([&](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            QVERIFY(box);
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            owned = box->parentWidget() == &owner;
-            shown = captions(buttonsInRow(box));
-            buttonsInRow(box).first()->click();
-        });
+        SeenBox seen;
+        seeThenClose(seen);
         ShowRecordNotKept(&owner, o);
-        QCOMPARE(title, QStringLiteral("ハイスコア"));
-        QCOMPARE(icon, QMessageBox::Warning);
-        QVERIFY(owned);
-        QCOMPARE(shown, QStringList{QStringLiteral("OK")});
-        QCOMPARE(text, RecordNotKeptText(o));
-        QVERIFY(text.contains(QStringLiteral("ディスクに空きがありません。")));
+        QCOMPARE(seen.title, QStringLiteral("ハイスコア"));
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QVERIFY(seen.owner == &owner);
+        QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(seen.text, RecordNotKeptText(o));
+        QVERIFY(seen.text.contains(QStringLiteral("ディスクに空きがありません。")));
     }
 };
 
