@@ -242,8 +242,8 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             const size_t l = arg % 3;
             const int32_t score = int32_t(arg / 3) * 100 - 300;
             const QDate day = QDate(2005, 6, 15).addDays(arg);
-            const int32_t inFile = w.readable() ? scoreFromText(readProfileValue(now, Sections[l], Keys[0], 10)) : 0;
-            const int32_t best = std::max(table.HiScore[l], inFile);
+            const HighScoreTable inFile = w.readable() ? tableOf(now) : HighScoreTable();
+            const int32_t best = std::max(table.HiScore[l], inFile.HiScore[l]);
             const auto answer = [&](const QString &, const QString &, const QString &) { return value; };
             const bool seeded = w.place == Place::Seeded;
             const RecordOutcome o = RecordHighScore(table, int16_t(l), score, Path, answer, [day] { return day; },
@@ -253,8 +253,9 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             require(o.recorded == (best <= score) || w.files.faultFired() || !w.readable(),
                     "the name is asked for a new best alone");
             // A player's first record starts from the administrator's file, which may hold a higher best.
-            const QByteArray base = seeded && !model ? w.seed : now;
-            const int32_t baseBest = w.readable() ? scoreFromText(readProfileValue(base, Sections[l], Keys[0], 10)) : 0;
+            const bool fromSeed = seeded && !model;
+            const QByteArray base = fromSeed ? w.seed : now;
+            const int32_t baseBest = fromSeed ? tableOf(base).HiScore[l] : inFile.HiScore[l];
             if (o.recorded && baseBest <= score) {
                 QByteArray out = writeProfileValue(base, Sections[l], Keys[0], signedNumber(score));
                 out = writeProfileValue(out, Sections[l], Keys[1], nameFromAnswer(value));
@@ -265,11 +266,9 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             failed = o.failed();
             why = o.notKept;
             stored = !failed && wanted != now;
-            if (w.readable() && !w.files.faultFired()) {
-                const HighScoreTable inFile = tableOf(now);
+            if (w.readable() && !w.files.faultFired())
                 for (size_t j = 0; j < 3; ++j)
                     require(table.HiScore[j] >= inFile.HiScore[j], "after a record no best listed is below the file's");
-            }
             break;
         }
         default:

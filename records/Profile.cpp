@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace basKBN_API {
 
@@ -515,16 +518,44 @@ Units<char> bytesBody(QByteArrayView content, Code code)
     return Units<char>(content.data() + start, size_t(content.size() - start));
 }
 
+// The names of a read of several values, each encoded once: the table asks nine values of three
+// sections and three keys.
+template <typename U>
+class Encoded {
+public:
+    Encoded(qsizetype names, std::function<UnitString<U>(QStringView)> encode)
+        : encode_(std::move(encode))
+    {
+        // Room for every name, so that the strings handed out stay where they are.
+        names_.reserve(size_t(2 * names));
+    }
+    const UnitString<U> &operator()(QStringView name)
+    {
+        for (const auto &[text, units] : names_)
+            if (text == name)
+                return units;
+        return names_.emplace_back(name, encode_(name)).second;
+    }
+
+private:
+    std::function<UnitString<U>(QStringView)> encode_;
+    std::vector<std::pair<QStringView, UnitString<U>>> names_;
+};
+
 } // namespace
 
-QString CutNull(const QString &text) { return beforeNull(text).toString(); }
+QString CutNull(const QString &text)
+{
+    const qsizetype at = text.indexOf(QChar(0));
+    return at < 0 ? text : text.first(at);
+}
 
 QString leftCharacters(const QString &text, qsizetype count)
 {
     qsizetype i = 0;
     for (qsizetype n = 0; i < text.size() && n < count; ++n)
         i += text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-    return text.first(i);
+    return i == text.size() ? text : text.first(i);
 }
 
 QByteArray toCodePage(QStringView text)
@@ -553,13 +584,15 @@ QList<QString> readProfileValues(QByteArrayView content, const QList<ValueName> 
     Coding coding(codeOf(content));
     if (coding.code == Code::Utf16) {
         const Utf16Body body = utf16Body(content);
+        Encoded<char16_t> named(names.size(), [](QStringView name) { return encode16(name); });
         for (qsizetype i = 0; i < names.size(); ++i)
-            values[i] = readIn<char16_t>(body.units, coding, encode16(names[i].section), encode16(names[i].key), length);
+            values[i] = readIn<char16_t>(body.units, coding, named(names[i].section), named(names[i].key), length);
         return values;
     }
     const Units<char> body = bytesBody(content, coding.code);
+    Encoded<char> named(names.size(), [&](QStringView name) { return encode8(name, coding); });
     for (qsizetype i = 0; i < names.size(); ++i)
-        values[i] = readIn<char>(body, coding, encode8(names[i].section, coding), encode8(names[i].key, coding), length);
+        values[i] = readIn<char>(body, coding, named(names[i].section), named(names[i].key), length);
     return values;
 }
 
