@@ -257,9 +257,10 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             const QByteArray base = fromSeed ? w.seed : now;
             const int32_t baseBest = fromSeed ? tableOf(base).HiScore[l] : inFile.HiScore[l];
             if (o.recorded && baseBest <= score) {
-                QByteArray out = writeProfileValue(base, Sections[l], Keys[0], signedNumber(score));
-                out = writeProfileValue(out, Sections[l], Keys[1], nameFromAnswer(value));
-                wanted = writeProfileValue(out, Sections[l], Keys[2], day.toString(Qt::ISODate));
+                const QString scoreText = signedNumber(score);
+                const QString name = nameFromAnswer(value);
+                const QString date = day.toString(Qt::ISODate);
+                wanted = writeProfileValues(base, Sections[l], {{Keys[0], scoreText}, {Keys[1], name}, {Keys[2], date}});
             }
             if (o.recorded && !w.files.faultFired())
                 require(table.HiScore[l] == std::max(score, baseBest), "a record not kept stands in the table");
