@@ -1,26 +1,20 @@
 // libFuzzer target for the profile reader and writer and the high-score texts built on them, on
-// the bytes and through a real file.
+// the bytes (the store under them has a target of its own, store_fuzz.cpp).
 //
-// Input: byte 0 picks section and key, byte 1 the read length, byte 2 the number n of value bytes,
-// byte 3 the number m of operations (up to 16); the next n bytes are the value as UTF-16 (lone surrogates
-// and all), the next m bytes the operations; the rest is the file.
+// Input: byte 0 picks section and key, byte 1 the read length, byte 2 the number n of value bytes;
+// the next n bytes are the value as UTF-16 (lone surrogates and all); the rest is the file.
 //
-// On the bytes it holds the writer to its promises: the value reads back as a fresh file would
-// give it (in UTF-8 and UTF-16 files as given, or without the blanks at its ends), no other value
-// changes, no line is removed or added beyond the key's own, and a second identical write changes
-// nothing. Then the file is written to a temporary folder and the operations run on it one by one
-// (reads, single-key writes, records, loads): the file always holds what the same steps give on
-// the bytes, and no lock or temporary file is left beside it.
+// It holds the writer to its promises: the value reads back as a fresh file would give it (in
+// UTF-8 and UTF-16 files as given, or without the blanks at its ends), no other value changes, no
+// line is removed or added beyond the key's own, and a second identical write changes nothing;
+// several values read or written at once are what one read or write after another gives.
 #include "HighScores.h"
 #include "Profile.h"
 
 #include <QByteArray>
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QList>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <array>
 #include <cstdint>
@@ -107,7 +101,7 @@ QString blanksTrimmed(const QString &v)
 {
     qsizetype from = 0;
     qsizetype to = v.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || (c >= QChar(9) && c <= QChar(13)) || c == QChar(0x1A); };
     while (from < to && blank(v[from]))
         ++from;
     while (to > from && blank(v[to - 1]))
@@ -149,6 +143,20 @@ void onTheBytes(const QByteArray &content, size_t pick, int32_t length, const QS
     requireOneLineChanged(content, after);
     require(writeProfileValue(after, section, key, value) == after, "the same write twice changes nothing");
 
+    // At once as one after another: the nine values, and the three keys of a record.
+    QList<basKBN_API::ValueName> names;
+    for (size_t i = 0; i < 9; ++i)
+        names << basKBN_API::ValueName{Sections[i / 3], Keys[i % 3]};
+    const QList<QString> all = readProfileValues(content, names, Whole);
+    for (size_t i = 0; i < 9; ++i)
+        require(all[qsizetype(i)] == before[i], "values read at once are those read one by one");
+    const QString other = value.left(5);
+    QByteArray oneByOne = writeProfileValue(content, section, Keys[0], value);
+    oneByOne = writeProfileValue(oneByOne, section, Keys[1], other);
+    oneByOne = writeProfileValue(oneByOne, section, Keys[2], value);
+    require(writeProfileValues(content, section, {{Keys[0], value}, {Keys[1], other}, {Keys[2], value}}) == oneByOne,
+            "keys written at once are those written one by one");
+
     // The high-score texts over whatever was read.
     HighScoreTable table;
     for (size_t i = 0; i < 3; ++i) {
@@ -161,113 +169,18 @@ void onTheBytes(const QByteArray &content, size_t pick, int32_t length, const QS
     require(leftCharacters(nameFromAnswer(value), 10) == nameFromAnswer(value), "a name has at most 10 characters");
 }
 
-// Files on a memory file system where there is one: every write syncs.
-const QTemporaryDir &folder()
-{
-    static const QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                       ? QStringLiteral("/dev/shm/hakoron-fuzz-XXXXXX")
-                                       : QDir::tempPath() + QStringLiteral("/hakoron-fuzz-XXXXXX"));
-    return dir;
-}
-
-HighScoreTable tableOf(QByteArrayView content)
-{
-    HighScoreTable t;
-    for (size_t i = 0; i < 3; ++i) {
-        t.HiScore[i] = scoreFromText(readProfileValue(content, Sections[i], Keys[0], 10));
-        t.HiName[i] = readProfileValue(content, Sections[i], Keys[1], 10);
-        t.HiDate[i] = readProfileValue(content, Sections[i], Keys[2], 10);
-    }
-    return t;
-}
-
-bool sameTable(const HighScoreTable &a, const HighScoreTable &b)
-{
-    return a.HiScore == b.HiScore && a.HiName == b.HiName && a.HiDate == b.HiDate;
-}
-
-// Each operation byte: the low two bits say which, the rest its section, key, level or score.
-void throughAFile(const QByteArray &content, int32_t length, const QString &value, QByteArrayView ops)
-{
-    require(folder().isValid(), "a temporary folder");
-    const QString path = folder().filePath(QStringLiteral("hakoron.ini"));
-    QFile::remove(path);
-    std::optional<QByteArray> model; // none: no file
-    if (!content.isEmpty()) {
-        QFile f(path);
-        require(f.open(QIODevice::WriteOnly) && f.write(content) == content.size(), "the file is written");
-        model = content;
-    }
-    HighScoreTable table;
-    LoadHighScores(table, path);
-    const auto store = [&](const QByteArray &updated) {
-        if (updated != model.value_or(QByteArray()))
-            model = updated;
-    };
-    for (const char op : ops) {
-        const uint8_t arg = uint8_t(op) >> 2;
-        const QString &section = Sections[arg % 9 / 3];
-        const QString &key = Keys[arg % 3];
-        const QByteArray now = model.value_or(QByteArray());
-        switch (uint8_t(op) & 3) {
-        case 0:
-            require(GetIni(section, key, length, path)
-                        == (model ? readProfileValue(now, section, key, length) : QString()),
-                    "a read of the file is a read of its bytes");
-            break;
-        case 1:
-            PutIni(section, key, value, path);
-            store(writeProfileValue(now, section, key, value));
-            break;
-        case 2: {
-            const size_t l = arg % 3;
-            const int32_t score = int32_t(arg / 3) * 100 - 300;
-            const QDate day = QDate(2005, 6, 15).addDays(arg);
-            const int32_t inFile = scoreFromText(readProfileValue(now, Sections[l], Keys[0], 10));
-            const int32_t best = std::max(table.HiScore[l], inFile);
-            const auto answer = [&](const QString &, const QString &, const QString &) { return value; };
-            RecordHighScore(table, int16_t(l), score, path, answer, [day] { return day; });
-            if (best <= score) {
-                QByteArray out = writeProfileValue(now, Sections[l], Keys[0], signedNumber(score));
-                out = writeProfileValue(out, Sections[l], Keys[1], nameFromAnswer(value));
-                store(writeProfileValue(out, Sections[l], Keys[2], day.toString(Qt::ISODate)));
-            }
-            const HighScoreTable stored = tableOf(model.value_or(QByteArray()));
-            for (size_t i = 0; i < 3; ++i)
-                require(table.HiScore[i] >= stored.HiScore[i], "after a record no best listed is below the file's");
-            break;
-        }
-        default:
-            LoadHighScores(table, path);
-            require(sameTable(table, tableOf(now)), "loading gives the file's records");
-            break;
-        }
-        QFile f(path);
-        require(model ? f.open(QIODevice::ReadOnly) && f.readAll() == *model : !f.exists(),
-                "the file holds what the bytes give");
-        const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
-        const QStringList left = QDir(folder().path()).entryList(all);
-        require(left.size() == (model ? 1 : 0), "no lock or temporary file is left");
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 4)
+    if (size < 3)
         return 0;
     const size_t pick = data[0] % 9;
     const int32_t length = data[1] % 24;
-    const size_t valueBytes = std::min<size_t>(data[2], size - 4) & ~size_t(1);
-    const size_t opBytes = std::min<size_t>(data[3] % 17, size - 4 - valueBytes);
+    const size_t valueBytes = std::min<size_t>(data[2], size - 3) & ~size_t(1);
     QString value(qsizetype(valueBytes / 2), Qt::Uninitialized);
-    std::memcpy(value.data(), data + 4, valueBytes);
-    const QByteArrayView ops(reinterpret_cast<const char *>(data + 4 + valueBytes), qsizetype(opBytes));
-    const QByteArray content(reinterpret_cast<const char *>(data + 4 + valueBytes + opBytes),
-                             qsizetype(size - 4 - valueBytes - opBytes));
+    std::memcpy(value.data(), data + 3, valueBytes);
+    const QByteArray content(reinterpret_cast<const char *>(data + 3 + valueBytes), qsizetype(size - 3 - valueBytes));
     onTheBytes(content, pick, length, value);
-    if (!ops.isEmpty())
-        throughAFile(content, length, value, ops);
     return 0;
 }

@@ -1,11 +1,11 @@
 #include "Main.h"
 
+#include "DataFolder.h"
 #include "HighScores.h"
 #include "ProfileStore.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace basAmida {
 
@@ -45,8 +45,7 @@ ProfileFiles RecordFiles(const RunData &run)
     if (SystemDataFolder(run.AppDir).isEmpty())
         return {beside, beside};
     const QString seed = QDir::cleanPath(run.AppDir + QLatin1String(HAKORON_SEED_FROM_PROGRAM));
-    // Not AppDataLocation: that would put the organisation's name in the path.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString data = PlayerDataFolder();
     if (data.isEmpty()) // nowhere to write: the record stays in memory
         return {seed, QString()};
     const QString own = data + QStringLiteral("/hakoron/") + name;

@@ -3,17 +3,17 @@
 #include "Profile.h"
 
 #include <QChar>
-#include <QFileInfo>
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
+using basKBN_API::FileCalls;
 using basKBN_API::readProfile;
-using basKBN_API::readProfileValue;
+using basKBN_API::readProfileValues;
 using basKBN_API::updateProfile;
-using basKBN_API::writeProfileValue;
+using basKBN_API::writeProfileValues;
 
 namespace {
 
@@ -45,11 +45,16 @@ QString listedDate(const QString &stored)
 
 HighScoreTable tableIn(QByteArrayView content)
 {
+    QList<basKBN_API::ValueName> names;
+    for (const QString &section : Sections)
+        names << basKBN_API::ValueName{section, ScoreKey} << basKBN_API::ValueName{section, NameKey}
+              << basKBN_API::ValueName{section, DateKey};
+    const QList<QString> values = readProfileValues(content, names, ValueLength);
     HighScoreTable t;
     for (size_t i = 0; i < Sections.size(); ++i) {
-        t.HiScore[i] = scoreFromText(readProfileValue(content, Sections[i], ScoreKey, ValueLength));
-        t.HiName[i] = readProfileValue(content, Sections[i], NameKey, ValueLength);
-        t.HiDate[i] = readProfileValue(content, Sections[i], DateKey, ValueLength);
+        t.HiScore[i] = scoreFromText(values[qsizetype(3 * i)]);
+        t.HiName[i] = values[qsizetype(3 * i + 1)];
+        t.HiDate[i] = values[qsizetype(3 * i + 2)];
     }
     return t;
 }
@@ -127,51 +132,76 @@ QString nameFromAnswer(const QString &answer)
     return basKBN_API::leftCharacters(answer, NameLength);
 }
 
-void LoadHighScores(HighScoreTable &table, const QString &path)
+void LoadHighScores(HighScoreTable &table, const QString &path, FileCalls &calls)
 {
     // One reading of the file for all nine values, so a record another copy stores meanwhile
     // comes in whole or not at all.
     QByteArray content;
-    if (!readProfile(path, content))
+    if (!readProfile(path, content, calls))
         content.clear();
     table = tableIn(content);
 }
 
-void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
-                     const AskName &askName, const Today &today, const QString &seed)
+QString LevelName(int16_t level)
 {
+    return level >= 0 && size_t(level) < Sections.size() ? Sections[size_t(level)] : QString();
+}
+
+RecordOutcome RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
+                              const AskName &askName, const Today &today, const QString &seed,
+                              const StoreAccess &access)
+{
+    RecordOutcome outcome;
     if (level < 0 || size_t(level) >= Sections.size())
-        return;
+        return outcome;
     const size_t l = size_t(level);
+    FileCalls &calls = access.calls ? *access.calls : basKBN_API::systemCalls();
     // Another copy sharing the file may have stored a higher best since we loaded it; then the
     // name box need not open for a score that can no longer be kept.
     QByteArray content;
-    if (readProfile(path, content))
+    if (!path.isEmpty() && readProfile(path, content, calls))
         takeHigherBests(table, tableIn(content));
     if (table.HiScore[l] > score)
-        return;
+        return outcome;
     table.HiScore[l] = score;
     table.HiName[l] = nameFromAnswer(askName(QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"), StockName));
+    outcome.recorded = true;
+    outcome.level = level;
+    outcome.score = score;
+    outcome.name = table.HiName[l];
+    outcome.file = path;
     const QString date = dateText(today());
     // The three keys in one replacement of the file, judged against the file as it is under the lock.
-    HighScoreTable stored;
-    updateProfile(path, [&](const QByteArray &now) {
+    QByteArray last; // the file as the store saw it last, the other levels' records in it
+    basKBN_API::StoreResult result;
+    const auto change = [&](const QByteArray &now) {
         // A player's first record keeps the other levels of the shipped file it was read from.
         QByteArray base = now;
-        if (base.isEmpty() && !seed.isEmpty() && seed != path && !QFileInfo::exists(path) && !readProfile(seed, base))
+        if (base.isEmpty() && !seed.isEmpty() && seed != path && !basKBN_API::fileExists(path, calls)
+            && !readProfile(seed, base, calls))
             base.clear();
-        stored = tableIn(base);
-        if (stored.HiScore[l] > score)
+        last = base;
+        if (scoreFromText(readProfileValues(base, {{Sections[l], ScoreKey}}, ValueLength).value(0)) > score)
             return now;
-        QByteArray out = writeProfileValue(base, Sections[l], ScoreKey, signedNumber(score));
-        out = writeProfileValue(out, Sections[l], NameKey, table.HiName[l]);
-        return writeProfileValue(out, Sections[l], DateKey, date);
-    });
+        const QString scoreText = signedNumber(score);
+        return writeProfileValues(base, Sections[l], {{ScoreKey, scoreText}, {NameKey, outcome.name}, {DateKey, date}});
+    };
+    const auto store = [&] { result = updateProfile(path, change, calls); };
+    if (access.run)
+        access.run(store);
+    else
+        store();
+    if (result.update == basKBN_API::Update::Failed) {
+        outcome.notKept = result.failure;
+        outcome.error = result.error;
+    }
+    const HighScoreTable stored = tableIn(last);
     const bool kept = stored.HiScore[l] <= score;
     takeHigherBests(table, stored);
     // The table takes the clock anew rather than the file's date.
     if (kept)
         table.HiDate[l] = dateText(today());
+    return outcome;
 }
 
 QString HighScoreListing(const HighScoreTable &table)

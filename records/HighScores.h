@@ -2,6 +2,8 @@
 // Kept here, free of game headers, so the records layer stands alone.
 #pragma once
 
+#include "ProfileStore.h"
+
 #include <QDate>
 #include <QString>
 
@@ -15,21 +17,49 @@ struct HighScoreTable {
     std::array<QString, 3> HiDate;
 };
 
-// Fills the table from the profile file at path, read once; missing values give 0 and "".
-void LoadHighScores(HighScoreTable &table, const QString &path);
+// Fills the table from the profile file at path, read once; missing values give 0 and "", and so
+// does a file that cannot be read.
+void LoadHighScores(HighScoreTable &table, const QString &path,
+                    basKBN_API::FileCalls &calls = basKBN_API::systemCalls());
 
 // The name box: returns the field's text, or "" for Cancel.
 using AskName = std::function<QString(const QString &prompt, const QString &title, const QString &offered)>;
 using Today = std::function<QDate()>;
 
+// What became of a score at "終了".
+struct RecordOutcome {
+    bool recorded = false; // a new best: the name was asked and the table holds it
+    // Why the file does not hold the record; None when it does, or when there was none.
+    basKBN_API::Failure notKept = basKBN_API::Failure::None;
+    int error = 0; // the failing call's errno, when there was one
+    int16_t level = 0;
+    int32_t score = 0;
+    QString name;
+    QString file; // "" when there is nowhere to keep one
+    bool failed() const { return notKept != basKBN_API::Failure::None; }
+};
+
+// How a record reaches the file: by default through the system's calls, at once. The window runs
+// the store (the wait for another copy's lock and the write) off its own thread, so that it goes
+// on painting for the seconds a big file on a slow disk may take.
+struct StoreAccess {
+    basKBN_API::FileCalls *calls = nullptr;                      // null: the system's
+    std::function<void(const std::function<void()> &store)> run; // empty: at once
+};
+
 // The result window's "終了": records score when it reaches the level's best, the three keys in
 // one replacement of the file. Other copies may share the file: where it holds a higher best
 // than the table, of any level, the table takes that record, so a score below a best that
-// another copy stored meanwhile is not asked a name for, and never written over it. A write
-// that fails (or waits more than a second for the lock) leaves the record in the table alone.
-// A path that does not exist yet starts from the content of seed, when seed names a file.
-void RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
-                     const AskName &askName, const Today &today, const QString &seed = QString());
+// another copy stored meanwhile is not asked a name for, and never written over it. A record
+// that cannot be stored stays in the table for the run, and the outcome says why; the next
+// record tries the file again. An empty path is nowhere to store it. A path that does not exist
+// yet starts from the content of seed, when seed names a file.
+RecordOutcome RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
+                              const AskName &askName, const Today &today, const QString &seed = QString(),
+                              const StoreAccess &access = StoreAccess());
+
+// "初級", "中級" or "上級".
+QString LevelName(int16_t level);
 
 // The text of the high-score list box: twelve lines, each ended by CR LF.
 QString HighScoreListing(const HighScoreTable &table);

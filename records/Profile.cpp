@@ -5,9 +5,15 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace basKBN_API {
 
@@ -96,10 +102,39 @@ QString mended(QStringView text, Code code)
     return out;
 }
 
+// How one file is read and written: its code, and for code page 932 ICU's converters, opened
+// once for all the work on the file and only when a character needs them.
+class Coding {
+public:
+    explicit Coding(Code c)
+        : code(c)
+    {
+    }
+    const Code code;
+    QStringEncoder &encoder()
+    {
+        if (!encoder_)
+            encoder_.emplace(CodePageName, QStringEncoder::Flag::Stateless);
+        encoder_->resetState();
+        return *encoder_;
+    }
+    QStringDecoder &decoder()
+    {
+        if (!decoder_)
+            decoder_.emplace(CodePageName, QStringDecoder::Flag::Stateless);
+        decoder_->resetState();
+        return *decoder_;
+    }
+
+private:
+    std::optional<QStringEncoder> encoder_;
+    std::optional<QStringDecoder> decoder_;
+};
+
 // text as mended for code page 932.
-QByteArray encodeCp932(const QString &text)
+QByteArray encodeCp932(const QString &text, Coding &coding)
 {
-    QStringEncoder encoder(CodePageName, QStringEncoder::Flag::Stateless);
+    QStringEncoder &encoder = coding.encoder();
     const QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError())
         return bytes;
@@ -118,20 +153,29 @@ QByteArray encodeCp932(const QString &text)
     return out;
 }
 
-QString decodeCp932(QByteArrayView bytes)
+bool isAscii(QByteArrayView bytes)
 {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+QString decodeCp932(QByteArrayView bytes, Coding &coding)
+{
+    // Each ASCII byte is its own character in this code page, as Windows has it.
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     QByteArray exchanged = bytes.toByteArray();
     for (char &c : exchanged)
         c = icuControlByte(c);
     // Stateless: a lead byte cut off at the end is dropped, not kept waiting for more input.
-    QStringDecoder decoder(CodePageName, QStringDecoder::Flag::Stateless);
-    return decoder.decode(exchanged);
+    return coding.decoder().decode(exchanged);
 }
 
-std::string encode8(QStringView text, Code code)
+std::string encode8(QStringView text, Coding &coding)
 {
-    const QString t = mended(text, code);
-    const QByteArray b = code == Code::Utf8 ? t.toUtf8() : encodeCp932(t);
+    // ASCII is the same in both codes, but for the control codes ICU exchanges.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString t = mended(text, ascii ? Code::Utf8 : coding.code);
+    const QByteArray b = coding.code == Code::Utf8 || ascii ? t.toUtf8() : encodeCp932(t, coding);
     return b.toStdString();
 }
 
@@ -141,25 +185,34 @@ std::u16string encode16(QStringView text)
     return t.toStdU16String();
 }
 
-QString decodeUnits(Units<char> units, Code code)
+QString decodeUnits(Units<char> units, Coding &coding)
 {
     const QByteArrayView b(units.data(), qsizetype(units.size()));
-    if (code != Code::Utf8)
-        return decodeCp932(b);
+    if (coding.code != Code::Utf8)
+        return decodeCp932(b, coding);
     // A U+FEFF that a value begins with is the value's own: the file's mark lies before it.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     return utf8.decode(b);
 }
 
-QString decodeUnits(Units<char16_t> units, Code)
+QString decodeUnits(Units<char16_t> units, Coding &)
 {
     return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()));
 }
 
 template <typename U>
+uint32_t unit(U c)
+{
+    return uint32_t(std::make_unsigned_t<U>(c));
+}
+
+// What the Windows profile functions trim around names and values: tab to carriage return,
+// the end-of-file mark and the space.
+template <typename U>
 bool isBlank(U c)
 {
-    return c == U(' ') || c == U('\t');
+    const uint32_t u = unit(c);
+    return u == ' ' || (u >= 0x09 && u <= 0x0D) || u == 0x1A;
 }
 
 template <typename U>
@@ -203,21 +256,56 @@ U foldedAscii(U c)
     return c >= U('a') && c <= U('z') ? U(c - U('a') + U('A')) : c;
 }
 
-// Names match without regard to ASCII letter case. In code page 932 the second byte of a
-// character can look like a letter; such pairs match only exactly.
+// Windows compares names in UTF-16, each unit raised to its upper case: full-width letters,
+// Greek and Cyrillic match in either case as ASCII letters do, and so do the code page's two
+// codes of one character (a row of NEC's and one of IBM's).
+bool sameLetters(QStringView a, QStringView b)
+{
+    if (a.isEmpty() || a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && QChar::toUpper(a[i].unicode()) != QChar::toUpper(b[i].unicode()))
+            return false;
+    return true;
+}
+
+size_t utf8Length(uint32_t lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1; }
+
+// The character the units make, or "" when they make none: bytes that are no character of the
+// code decode to the same replacement marks, which must not make two names match.
 template <typename U>
-bool sameName(Units<U> a, Units<U> b, Code code)
+QString characterIn(Units<U> units, Coding &coding)
+{
+    const QString c = decodeUnits(units, coding);
+    return c.contains(QChar(0xFFFD)) || c.contains(QChar(0x1A)) ? QString() : c;
+}
+
+// Characters are compared one by one; every letter has the same length in either case, in each
+// of the codes. In code page 932 the second byte of a character can look like a letter, so the
+// bytes of a character are taken together.
+template <typename U>
+bool sameName(Units<U> a, Units<U> b, Coding &coding)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (code == Code::Cp932 && isLeadByte(uchar(a[i])) && i + 1 < a.size()) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+        const uint32_t c = unit(a[i]);
+        if (c < 0x80 && unit(b[i]) < 0x80) {
+            if (foldedAscii(a[i]) != foldedAscii(b[i]))
                 return false;
-            ++i;
-        } else if (foldedAscii(a[i]) != foldedAscii(b[i])) {
-            return false;
+            continue;
         }
+        size_t n = 1;
+        if (coding.code == Code::Cp932 && isLeadByte(uchar(c)))
+            n = 2;
+        else if (coding.code == Code::Utf8)
+            n = utf8Length(c);
+        n = std::min(n, a.size() - i);
+        const Units<U> x = a.substr(i, n);
+        const Units<U> y = b.substr(i, n);
+        if (x != y && !sameLetters(characterIn(x, coding), characterIn(y, coding)))
+            return false;
+        i += n - 1;
     }
     return true;
 }
@@ -300,18 +388,18 @@ struct Place {
 
 // Only the first section of a name counts, and in it the first line of the key.
 template <typename U>
-Place locate(Units<U> c, Units<U> section, Units<U> key, Code code)
+Place locate(Units<U> c, Units<U> section, Units<U> key, Coding &coding)
 {
     Place p;
     size_t pos = 0;
     Line line;
     bool inSection = false;
     while (nextLine(c, pos, line)) {
-        const Parsed<U> x = parse(c.substr(line.begin, line.end - line.begin), code);
+        const Parsed<U> x = parse(c.substr(line.begin, line.end - line.begin), coding.code);
         if (x.kind == Kind::Header) {
             if (inSection)
                 break;
-            if (sameName(x.name, section, code)) {
+            if (sameName(x.name, section, coding)) {
                 inSection = p.sectionFound = true;
                 p.insertAt = line.next;
                 p.insertNeedsBreak = line.next == line.end;
@@ -319,7 +407,7 @@ Place locate(Units<U> c, Units<U> section, Units<U> key, Code code)
         } else if (inSection && x.kind == Kind::Key) {
             p.insertAt = line.next;
             p.insertNeedsBreak = line.next == line.end;
-            if (sameName(x.name, key, code)) {
+            if (sameName(x.name, key, coding)) {
                 p.keyFound = true;
                 p.valueBegin = line.begin + x.valueAt;
                 p.valueEnd = line.end;
@@ -341,11 +429,11 @@ QStringView beforeNull(QStringView text)
 }
 
 template <typename U>
-QString readIn(Units<U> body, Code code, const UnitString<U> &section, const UnitString<U> &key, int32_t length)
+QString readIn(Units<U> body, Coding &coding, const UnitString<U> &section, const UnitString<U> &key, int32_t length)
 {
     if (section.empty() || key.empty())
         return {};
-    const Place p = locate<U>(body, section, key, code);
+    const Place p = locate<U>(body, section, key, coding);
     if (!p.keyFound)
         return {};
     Units<U> value = unquoted(trimmed(body.substr(p.valueBegin, p.valueEnd - p.valueBegin)));
@@ -353,18 +441,18 @@ QString readIn(Units<U> body, Code code, const UnitString<U> &section, const Uni
     const uint64_t room = 4 * uint64_t(length) + 4;
     if (value.size() > room)
         value = value.substr(0, size_t(room));
-    return leftCharacters(CutNull(decodeUnits(value, code)), length);
+    return leftCharacters(CutNull(decodeUnits(value, coding)), length);
 }
 
 template <typename U>
-UnitString<U> writeIn(Units<U> body, Code code, const UnitString<U> &section, const UnitString<U> &key,
+UnitString<U> writeIn(Units<U> body, Coding &coding, const UnitString<U> &section, const UnitString<U> &key,
                       const UnitString<U> &value)
 {
     if (section.empty() || key.empty())
         return UnitString<U>(body);
     const UnitString<U> lineEnd{U('\r'), U('\n')};
     const UnitString<U> v = guarded(value);
-    const Place p = locate<U>(body, section, key, code);
+    const Place p = locate<U>(body, section, key, coding);
     UnitString<U> out;
     out.reserve(body.size() + section.size() + key.size() + v.size() + 10);
     if (p.keyFound) {
@@ -430,46 +518,105 @@ Units<char> bytesBody(QByteArrayView content, Code code)
     return Units<char>(content.data() + start, size_t(content.size() - start));
 }
 
+// The names of a read of several values, each encoded once: the table asks nine values of three
+// sections and three keys.
+template <typename U>
+class Encoded {
+public:
+    Encoded(qsizetype names, std::function<UnitString<U>(QStringView)> encode)
+        : encode_(std::move(encode))
+    {
+        // Room for every name, so that the strings handed out stay where they are.
+        names_.reserve(size_t(2 * names));
+    }
+    const UnitString<U> &operator()(QStringView name)
+    {
+        for (const auto &[text, units] : names_)
+            if (text == name)
+                return units;
+        return names_.emplace_back(name, encode_(name)).second;
+    }
+
+private:
+    std::function<UnitString<U>(QStringView)> encode_;
+    std::vector<std::pair<QStringView, UnitString<U>>> names_;
+};
+
 } // namespace
 
-QString CutNull(const QString &text) { return beforeNull(text).toString(); }
+QString CutNull(const QString &text)
+{
+    const qsizetype at = text.indexOf(QChar(0));
+    return at < 0 ? text : text.first(at);
+}
 
 QString leftCharacters(const QString &text, qsizetype count)
 {
     qsizetype i = 0;
     for (qsizetype n = 0; i < text.size() && n < count; ++n)
         i += text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-    return text.first(i);
+    return i == text.size() ? text : text.first(i);
 }
 
-QByteArray toCodePage(QStringView text) { return encodeCp932(mended(text, Code::Cp932)); }
+QByteArray toCodePage(QStringView text)
+{
+    Coding coding(Code::Cp932);
+    return encodeCp932(mended(text, Code::Cp932), coding);
+}
 
-QString fromCodePage(QByteArrayView bytes) { return decodeCp932(bytes); }
+QString fromCodePage(QByteArrayView bytes)
+{
+    Coding coding(Code::Cp932);
+    return decodeCp932(bytes, coding);
+}
 
 QString readProfileValue(QByteArrayView content, QStringView section, QStringView key, int32_t length)
 {
+    return readProfileValues(content, {{section, key}}, length).value(0);
+}
+
+QList<QString> readProfileValues(QByteArrayView content, const QList<ValueName> &names, int32_t length)
+{
+    QList<QString> values(names.size());
     // No file yet: nothing to find, and no code page converter to load for it.
     if (length <= 0 || content.isEmpty())
-        return {};
-    const Code code = codeOf(content);
-    if (code == Code::Utf16) {
+        return values;
+    Coding coding(codeOf(content));
+    if (coding.code == Code::Utf16) {
         const Utf16Body body = utf16Body(content);
-        return readIn<char16_t>(body.units, code, encode16(section), encode16(key), length);
+        Encoded<char16_t> named(names.size(), [](QStringView name) { return encode16(name); });
+        for (qsizetype i = 0; i < names.size(); ++i)
+            values[i] = readIn<char16_t>(body.units, coding, named(names[i].section), named(names[i].key), length);
+        return values;
     }
-    return readIn<char>(bytesBody(content, code), code, encode8(section, code), encode8(key, code), length);
+    const Units<char> body = bytesBody(content, coding.code);
+    Encoded<char> named(names.size(), [&](QStringView name) { return encode8(name, coding); });
+    for (qsizetype i = 0; i < names.size(); ++i)
+        values[i] = readIn<char>(body, coding, named(names[i].section), named(names[i].key), length);
+    return values;
 }
 
 QByteArray writeProfileValue(QByteArrayView content, QStringView section, QStringView key, QStringView value)
 {
-    const Code code = codeOf(content);
-    value = beforeNull(value);
-    if (code == Code::Utf16) {
+    return writeProfileValues(content, section, {{key, value}});
+}
+
+QByteArray writeProfileValues(QByteArrayView content, QStringView section, const QList<KeyValue> &values)
+{
+    Coding coding(codeOf(content));
+    if (coding.code == Code::Utf16) {
         const Utf16Body body = utf16Body(content);
-        return utf16File(body, writeIn<char16_t>(body.units, code, encode16(section), encode16(key), encode16(value)));
+        const std::u16string s = encode16(section);
+        std::u16string out = body.units;
+        for (const KeyValue &kv : values)
+            out = writeIn<char16_t>(out, coding, s, encode16(kv.key), encode16(beforeNull(kv.value)));
+        return utf16File(body, out);
     }
-    const std::string out = writeIn<char>(bytesBody(content, code), code, encode8(section, code), encode8(key, code),
-                                          encode8(value, code));
-    return content.first(markSize(code)).toByteArray() + QByteArray(out.data(), qsizetype(out.size()));
+    const std::string s = encode8(section, coding);
+    std::string out(bytesBody(content, coding.code));
+    for (const KeyValue &kv : values)
+        out = writeIn<char>(out, coding, s, encode8(kv.key, coding), encode8(beforeNull(kv.value), coding));
+    return content.first(markSize(coding.code)).toByteArray() + QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QString GetIni(const QString &section, const QString &key, int32_t length, const QString &file)

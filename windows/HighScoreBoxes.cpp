@@ -2,9 +2,79 @@
 
 #include "Widgets.h"
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QDir>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+using basKBN_API::Failure;
+
+namespace {
+
+QString reason(const RecordOutcome &o)
+{
+    switch (o.notKept) {
+    case Failure::None: break;
+    case Failure::NoFolder: return QStringLiteral("記録を保存するホームフォルダが見つかりません。");
+    case Failure::NotAFolder: return QStringLiteral("保存先のフォルダを作れません。");
+    case Failure::NoRoom: return QStringLiteral("ディスクに空きがありません。");
+    case Failure::NotAllowed: return QStringLiteral("保存先に書き込む権限がありません。");
+    case Failure::ReadOnlyFile: return QStringLiteral("ファイルが読み取り専用になっています。");
+    case Failure::OthersFile: return QStringLiteral("ファイルがほかのユーザーの物なので、書き換えませんでした。");
+    case Failure::UnsafeLink:
+        return QStringLiteral("ファイルがほかのユーザーの置いたシンボリックリンクなので、書き込みませんでした。");
+    case Failure::LockBusy: return QStringLiteral("ほかのハコロンが保存を終えるのを待ちましたが、終わりませんでした。");
+    case Failure::LockNotAFile:
+        return QStringLiteral("ロックファイル（%1.lock）の所に、ファイルでない物があります。")
+            .arg(QFileInfo(o.file).fileName());
+    case Failure::NotAFile: return QStringLiteral("ファイルの所に、フォルダなどファイルでない物があります。");
+    case Failure::TooLarge: return QStringLiteral("ファイルが大きすぎます（64MBまで）。");
+    case Failure::Unreadable: return QStringLiteral("ファイルを読めません。");
+    case Failure::DiskError: return QStringLiteral("ディスクの読み書きでエラーが出ました。");
+    }
+    return QString();
+}
+
+// Swallows the player's input for the whole program while it lives.
+class InputHeld final : public QObject {
+public:
+    InputHeld() { qApp->installEventFilter(this); }
+    ~InputHeld() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override { return e->isInputEvent(); }
+};
+
+void storeBesideTheWindows(const std::function<void()> &store)
+{
+    const InputHeld held;
+    QEventLoop loop;
+    const std::unique_ptr<QThread> thread(QThread::create(store));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // Only a wait the player can notice gets the busy pointer.
+    bool busy = false;
+    QTimer pointer;
+    pointer.setSingleShot(true);
+    QObject::connect(&pointer, &QTimer::timeout, [&busy] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy = true;
+    });
+    pointer.start(300);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace
 
 void ShowHighScoreList(QWidget *parent, const HighScoreTable &table)
 {
@@ -35,3 +105,23 @@ QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title,
     box.setCancelButtonText(QStringLiteral("キャンセル"));
     return ExecModal(box) == QDialog::Accepted ? box.textValue() : QString();
 }
+
+QString RecordNotKeptText(const RecordOutcome &o)
+{
+    QString text = QStringLiteral("%1のハイスコア（%2点　%3）を保存できませんでした。\n")
+                       .arg(LevelName(o.level), QString::number(o.score), o.name);
+    text += reason(o) + QLatin1Char('\n');
+    if (!o.file.isEmpty())
+        text += QStringLiteral("保存先：") + QDir::toNativeSeparators(o.file) + QLatin1Char('\n');
+    return text + QStringLiteral("\n記録はハコロンを終了するまでハイスコアに残ります。\n次のハイスコアの時に、もう一度保存します。");
+}
+
+void ShowRecordNotKept(QWidget *parent, const RecordOutcome &outcome)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ハイスコア"), RecordNotKeptText(outcome), QMessageBox::Ok,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    ExecModal(box);
+}
+
+StoreAccess StoreBesideTheWindows() { return StoreAccess{nullptr, storeBesideTheWindows}; }

@@ -1,4 +1,5 @@
-// The high-score boxes: the list, and the name box of a new best.
+// The high-score boxes: the list, the name box of a new best, and the box that tells a record
+// was not kept.
 #pragma once
 
 #include "HighScores.h"
@@ -8,3 +9,11 @@ class QWidget;
 void ShowHighScoreList(QWidget *parent, const HighScoreTable &table);
 // The modal name box; the field's text, or "" for Cancel.
 QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title, const QString &offered);
+
+// What the player is told when a record could not be stored: which record, why, and where.
+QString RecordNotKeptText(const RecordOutcome &outcome);
+void ShowRecordNotKept(QWidget *parent, const RecordOutcome &outcome);
+
+// A record stored on a thread of its own while the windows go on painting and ticking; the
+// player's clicks and keys are held back meanwhile, so nothing starts a second store.
+StoreAccess StoreBesideTheWindows();

@@ -177,14 +177,16 @@ void frmMSG::tmrScore_Timer()
 
 void frmMSG::cmdEND_Click()
 {
-    // The tally goes on behind the name box.
+    // The tally goes on behind the name box, and while the record is stored.
     const basAmida::ProfileFiles files = basAmida::RecordFiles(run_);
-    RecordHighScore(
+    const RecordOutcome outcome = RecordHighScore(
         run_.HighScores, game_.Level, game_.Score, files.write,
         [this](const QString &prompt, const QString &title, const QString &offered) {
             return AskNameBox(this, prompt, title, offered);
         },
-        [this] { return services_.clock.today(); }, files.read);
+        [this] { return services_.clock.today(); }, files.read, StoreBesideTheWindows());
+    if (outcome.failed())
+        ShowRecordNotKept(this, outcome);
     tmrScore_.stop();
     accept();
 }

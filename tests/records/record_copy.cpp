@@ -1,14 +1,17 @@
 // The game's record keeping in a process of its own: copies that share a profile file, and the
-// kill check of CI (scripts/ci-kill.sh).
+// kill check of CI (scripts/ci-crash.sh).
 //
 //   record_copy record FILE LEVEL SCORE NAME DATE  loads the table, prints "loaded", waits for a
 //                                                  line on stdin, records (the name box prints
 //                                                  "asking" and waits for another line), prints
-//                                                  whether it asked and what the table then holds
-//   record_copy hold FILE                          takes the lock beside FILE, prints "held", waits
+//                                                  whether it asked, what the table then holds
+//                                                  and why the file does not (0: it does)
+//   record_copy hold FILE [SECONDS]                takes the lock beside FILE, prints "held", and
+//                                                  waits (SECONDS, then lets go and ends)
 //   record_copy churn FILE LEVEL                   records ever higher scores until it is killed
 //   record_copy kills FOLDER ROUNDS SECONDS        kills churning copies at random moments and
 //                                                  checks the file after every kill
+//   record_copy as UID ...                         any of these as the user UID (run by root)
 #include "HighScores.h"
 #include "Profile.h"
 
@@ -30,6 +33,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -55,7 +59,7 @@ int record(const QString &file, int16_t level, int32_t score, const QString &nam
     std::string line;
     std::getline(std::cin, line);
     bool asked = false;
-    RecordHighScore(
+    const RecordOutcome outcome = RecordHighScore(
         t, level, score, file,
         [&](const QString &, const QString &, const QString &) {
             // The name box stays open until the next line.
@@ -66,16 +70,30 @@ int record(const QString &file, int16_t level, int32_t score, const QString &nam
         },
         [&] { return date; });
     const size_t l = size_t(level);
-    say(QStringLiteral("%1\t%2\t%3\t%4").arg(int(asked)).arg(t.HiScore[l]).arg(t.HiName[l], t.HiDate[l]));
+    say(QStringLiteral("%1\t%2\t%3\t%4\t%5")
+            .arg(int(asked))
+            .arg(t.HiScore[l])
+            .arg(t.HiName[l], t.HiDate[l])
+            .arg(int(outcome.notKept)));
     return 0;
 }
 
-int hold(const QString &file)
+int hold(const QString &file, int seconds)
 {
     const basKBN_API::ProfileLock lock(file, std::chrono::seconds(5));
     say(lock.held() ? QStringLiteral("held") : QStringLiteral("not held"));
+    if (seconds >= 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        return 0;
+    }
     for (;;)
         pause();
+}
+
+// Root's copy becomes another user's for good, groups and all.
+bool becomeUser(uid_t uid)
+{
+    return setgroups(0, nullptr) == 0 && setresgid(uid, uid, uid) == 0 && setresuid(uid, uid, uid) == 0;
 }
 
 // What the churn stores for a score: a name and a date that tell which record they belong to.
@@ -277,22 +295,29 @@ int kills(const QString &folder, int rounds, int seconds)
 
 int main(int argc, char **argv)
 {
-    const QStringList args = [&] {
+    QStringList args = [&] {
         QStringList a;
         for (int i = 1; i < argc; ++i)
             a << QString::fromLocal8Bit(argv[i]);
         return a;
     }();
+    if (args.value(0) == QLatin1String("as") && args.size() > 2) {
+        if (!becomeUser(uid_t(args[1].toUInt()))) {
+            std::perror("record_copy: cannot become that user");
+            return 2;
+        }
+        args = args.mid(2);
+    }
     const QString mode = args.value(0);
     if (mode == QLatin1String("record") && args.size() == 6)
         return record(args[1], int16_t(args[2].toInt()), args[3].toInt(), args[4],
                       QDate::fromString(args[5], Qt::ISODate));
-    if (mode == QLatin1String("hold") && args.size() == 2)
-        return hold(args[1]);
+    if (mode == QLatin1String("hold") && (args.size() == 2 || args.size() == 3))
+        return hold(args[1], args.size() == 3 ? args[2].toInt() : -1);
     if (mode == QLatin1String("churn") && args.size() == 3)
         return churn(args[1], int16_t(args[2].toInt()));
     if (mode == QLatin1String("kills") && args.size() == 4)
         return kills(args[1], args[2].toInt(), args[3].toInt());
-    std::fputs("usage: record_copy record|hold|churn|kills ...\n", stderr);
+    std::fputs("usage: record_copy [as UID] record|hold|churn|kills ...\n", stderr);
     return 2;
 }

@@ -1,9 +1,12 @@
 // Copies of the game that share one profile file, each a real process (record_copy): records
-// finished at the same moment, a copy that loaded before another one recorded, and a lock whose
-// owner was killed.
+// finished at the same moment, a copy that loaded before another one recorded, a lock whose
+// owner was killed or that is held for seconds, and copies of two users.
 #include "HighScores.h"
 
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,13 +32,28 @@ Record fileRecord(const QString &path, int level)
     return recordIn(t, level);
 }
 
+uid_t ownerOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+
+// Users other than the one running the tests; root runs copies as them.
+constexpr uid_t Player = 4242;
+constexpr uid_t SecondPlayer = 4243;
+
 // One copy: it loads the table at once and records when told to.
 class Copy {
 public:
-    Copy(const QString &path, int level, const Record &r)
+    // As another user when asUser is one (the tests run as root).
+    Copy(const QString &path, int level, const Record &r, int asUser = -1)
     {
-        p_.start(QStringLiteral(RECORD_COPY), {QStringLiteral("record"), path, QString::number(level),
-                                               QString::number(r.score), r.name, r.date});
+        QStringList args;
+        if (asUser >= 0)
+            args << QStringLiteral("as") << QString::number(asUser);
+        args << QStringLiteral("record") << path << QString::number(level) << QString::number(r.score) << r.name
+             << r.date;
+        p_.start(QStringLiteral(RECORD_COPY), args);
         p_.waitForStarted();
         loaded_ = said("loaded");
     }
@@ -44,17 +62,32 @@ public:
     void go() { tell(); }
     bool asking() { return said("asking"); }
     void answer() { tell(); }
-    // What its table held for the level afterwards, and whether it asked for a name.
-    bool finish(Record &shown, bool &asked)
+    // What its table held for the level afterwards, whether it asked for a name, and why the
+    // file does not hold its record (None when it does).
+    bool finish(Record &shown, bool &asked, basKBN_API::Failure *notKept = nullptr)
     {
         if ((p_.state() != QProcess::NotRunning && !p_.waitForFinished(10000)) || p_.exitCode() != 0)
             return false;
         const QStringList f = QString::fromUtf8(p_.readAllStandardOutput()).trimmed().split(QLatin1Char('\t'));
-        if (f.size() != 4)
+        if (f.size() != 5)
             return false;
         asked = f[0] == QLatin1String("1");
         shown = {f[1].toInt(), f[2], f[3]};
+        if (notKept)
+            *notKept = basKBN_API::Failure(f[4].toInt());
         return true;
+    }
+    // The whole of a record: 終了, the name, the end.
+    basKBN_API::Failure records()
+    {
+        go();
+        if (!asking())
+            return basKBN_API::Failure::DiskError;
+        answer();
+        Record shown;
+        bool asked = false;
+        basKBN_API::Failure notKept = basKBN_API::Failure::DiskError;
+        return finish(shown, asked, &notKept) ? notKept : basKBN_API::Failure::DiskError;
     }
 
 private:
@@ -186,6 +219,81 @@ private slots:
             [] { return QDate(2005, 6, 15); });
         QCOMPARE(fileRecord(path, 2), (Record{70, QStringLiteral("丙"), QStringLiteral("2005-06-15")}));
         QVERIFY(!QFile::exists(path + QStringLiteral(".lock")));
+    }
+
+    // Another copy holds the lock for three seconds, as one storing a big file on a slow disk
+    // does: the record waits for it and is stored.
+    void lockHeldForSeconds()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        QProcess holder;
+        holder.start(QStringLiteral(RECORD_COPY), {QStringLiteral("hold"), path, QStringLiteral("3")});
+        QVERIFY(holder.waitForStarted());
+        while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
+        }
+        QCOMPARE(holder.readLine(), QByteArray("held\n"));
+        QElapsedTimer clock;
+        clock.start();
+        HighScoreTable t;
+        const RecordOutcome outcome = RecordHighScore(
+            t, 1, 70, path, [](const QString &, const QString &, const QString &) { return QStringLiteral("丙"); },
+            [] { return QDate(2005, 6, 15); });
+        const qint64 waited = clock.elapsed();
+        QVERIFY(holder.waitForFinished(10000));
+        QCOMPARE(outcome.notKept, basKBN_API::Failure::None);
+        QCOMPARE(fileRecord(path, 1), (Record{70, QStringLiteral("丙"), QStringLiteral("2005-06-15")}));
+        QVERIFY2(waited >= 2000, "the record did not wait for the copy holding the lock");
+    }
+
+    // Root runs a player's portable copy: its record does not take the player's file (and says
+    // why), so the player's next record is stored in it as before.
+    void rootRunOfAPlayersCopy()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root, to run copies as another user");
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther));
+        const QString folder = dir.filePath(QStringLiteral("game"));
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), Player, Player), 0);
+        const QString path = folder + QStringLiteral("/hakoron.ini");
+        const Record first{800, QStringLiteral("甲"), QStringLiteral("2005-06-15")};
+        QCOMPARE(Copy(path, 0, first, Player).records(), basKBN_API::Failure::None);
+        QCOMPARE(ownerOf(path), Player);
+
+        HighScoreTable t;
+        const RecordOutcome root = RecordHighScore(
+            t, 0, 900, path, [](const QString &, const QString &, const QString &) { return QStringLiteral("根"); },
+            [] { return QDate(2005, 6, 16); });
+        QCOMPARE(root.notKept, basKBN_API::Failure::OthersFile);
+        QCOMPARE(fileRecord(path, 0), first);
+        QCOMPARE(ownerOf(path), Player);
+
+        const Record next{950, QStringLiteral("甲"), QStringLiteral("2005-06-17")};
+        QCOMPARE(Copy(path, 0, next, Player).records(), basKBN_API::Failure::None);
+        QCOMPARE(fileRecord(path, 0), next);
+        QCOMPARE(ownerOf(path), Player);
+    }
+
+    // Two users play one portable copy in a sticky shared folder: the second one's record does not
+    // take the first one's file, and says why; the file stays the first one's, whole.
+    void twoUsersInAStickyFolder()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root, to run copies as other users");
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        QCOMPARE(::chmod(folder.constData(), 01777), 0);
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        const Record first{800, QStringLiteral("甲"), QStringLiteral("2005-06-15")};
+        QCOMPARE(Copy(path, 0, first, Player).records(), basKBN_API::Failure::None);
+        const Record second{900, QStringLiteral("乙"), QStringLiteral("2005-06-16")};
+        QCOMPARE(Copy(path, 0, second, SecondPlayer).records(), basKBN_API::Failure::OthersFile);
+        QCOMPARE(fileRecord(path, 0), first);
+        QCOMPARE(ownerOf(path), Player);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hakoron.ini")});
     }
 };
 

@@ -237,7 +237,8 @@ private slots:
         QCOMPARE(t.HiDate[0], QStringLiteral("2005-06-16"));
     }
 
-    // A file that cannot be written: no message, and the record stands for the run.
+    // A file that cannot be written: the outcome says what was not kept and why, and the record
+    // stands for the run.
     void unwritableFileKeepsTheRecordInMemory()
     {
         QTemporaryDir dir;
@@ -247,7 +248,14 @@ private slots:
         f.close();
         HighScoreTable t;
         NameBox box(QStringLiteral("太郎"));
-        RecordHighScore(t, 0, 100, notAFolder + QStringLiteral("/hakoron.ini"), box.ask(), fixedDay(June15));
+        const QString path = notAFolder + QStringLiteral("/hakoron.ini");
+        const RecordOutcome outcome = RecordHighScore(t, 0, 100, path, box.ask(), fixedDay(June15));
+        QVERIFY(outcome.recorded);
+        QCOMPARE(outcome.notKept, basKBN_API::Failure::NotAFolder);
+        QCOMPARE(outcome.level, int16_t(0));
+        QCOMPARE(outcome.score, 100);
+        QCOMPARE(outcome.name, QStringLiteral("太郎"));
+        QCOMPARE(outcome.file, path);
         QCOMPARE(t.HiScore[0], 100);
         QCOMPARE(t.HiName[0], QStringLiteral("太郎"));
         QCOMPARE(t.HiDate[0], QStringLiteral("2005-06-15"));
@@ -372,24 +380,6 @@ private slots:
         QCOMPARE(HighScoreListing(ours), HighScoreListing(inFile));
     }
 
-    // Another copy holds the lock beyond the wait: the write is given up, the record stands for the run.
-    void lockNotHadInTime()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        writeAll(path, QStringLiteral("[初級]\r\nスコア= 5\r\n"));
-        const QByteArray before = readAll(path);
-        const basKBN_API::ProfileLock other(path, std::chrono::milliseconds(0));
-        QVERIFY(other.held());
-        HighScoreTable t;
-        NameBox box(QStringLiteral("太郎"));
-        RecordHighScore(t, 0, 100, path, box.ask(), fixedDay(June15));
-        QCOMPARE(readAll(path), before);
-        QCOMPARE(t.HiScore[0], 100);
-        QCOMPARE(t.HiName[0], QStringLiteral("太郎"));
-        QCOMPARE(t.HiDate[0], QStringLiteral("2005-06-15"));
-    }
-
     // A full disk at any byte of the new file (here the file-size limit, which fails the write at
     // that byte as a full disk does): the old file stays whole, no temporary file is left, and the
     // record stands in memory.
@@ -427,9 +417,10 @@ private slots:
             rlimit tight = saved;
             tight.rlim_cur = rlim_t(limit);
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-            RecordHighScore(table, 0, 865, path, box.ask(), fixedDay(June15));
+            const RecordOutcome outcome = RecordHighScore(table, 0, 865, path, box.ask(), fixedDay(June15));
             setrlimit(RLIMIT_FSIZE, &saved);
             const bool fits = limit == written.size();
+            QCOMPARE(outcome.failed(), !fits);
             QCOMPARE(QFile::exists(path), present || fits);
             QCOMPARE(readAll(path), fits ? written : old);
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),

@@ -1,4 +1,5 @@
 // The profile file, byte for byte: what a write changes, what it leaves, what a read gives back.
+#include "FaultyCalls.h"
 #include "Profile.h"
 
 #include <QtTest>
@@ -9,11 +10,22 @@ using namespace basKBN_API;
 
 namespace {
 
-// Qt's own encoder, so fixtures do not lean on the code under test.
+// Qt's own encoder, so fixtures do not lean on the code under test; control codes on their own
+// bytes, as Windows' code page 932 has them (ICU exchanges three of them).
 QByteArray cp932(const QString &text)
 {
     QStringEncoder e("windows-31j");
-    QByteArray b = e.encode(text);
+    QByteArray b;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool control = i < text.size() && (text[i].unicode() < 0x20 || text[i].unicode() == 0x7F);
+        if (!control && i < text.size())
+            continue;
+        b += e.encode(QStringView(text).sliced(from, i - from));
+        if (control)
+            b += char(text[i].unicode());
+        from = i + 1;
+    }
     Q_ASSERT(!e.hasError());
     return b;
 }
@@ -272,6 +284,15 @@ private slots:
         QTest::addColumn<QString>("read");
         QTest::newRow("blanks around =") << "[初級]\r\nスコア = 865\r\n" << Beginner << Score << "865";
         QTest::newRow("blanks and tabs around the value") << "[初級]\r\n名前=\t 太 郎 \t\r\n" << Beginner << Name << "太 郎";
+        QTest::newRow("vertical tab, form feed and end-of-file mark around the value")
+            << "[初級]\r\n名前=\x0B\x0C\x1A太 郎\x1A \x0B\t\r\n" << Beginner << Name << "太 郎";
+        QTest::newRow("the same around the key") << "[初級]\r\n\x0B名前\x1A\x0C=x\r\n" << Beginner << Name << "x";
+        QTest::newRow("the same around the section's name")
+            << "\x0C[\x1A初級\x0B]\x0B\r\n名前=x\r\n" << Beginner << Name << "x";
+        QTest::newRow("the same inside quotes kept")
+            << "[初級]\r\n名前=\"\x0B太郎\x1A\"\r\n" << Beginner << Name << "\x0B太郎\x1A";
+        QTest::newRow("other control codes are no blanks")
+            << "[初級]\r\n名前=\x1B太郎\x08\r\n" << Beginner << Name << "\x1B太郎\x08";
         QTest::newRow("double quotes") << "[初級]\r\nスコア=\"865\"\r\n" << Beginner << Score << "865";
         QTest::newRow("single quotes") << "[初級]\r\n名前='太郎'\r\n" << Beginner << Name << "太郎";
         QTest::newRow("quotes after blanks") << "[初級]\r\n名前=  \"太郎\"  \r\n" << Beginner << Name << "太郎";
@@ -283,7 +304,13 @@ private slots:
         QTest::newRow("quotes inside") << "[初級]\r\n名前=太\"郎\"\r\n" << Beginner << Name << "太\"郎\"";
         QTest::newRow("section in another case") << "[LEVEL]\r\nScore=1\r\n" << "level" << "Score" << "1";
         QTest::newRow("key in another case") << "[Level]\r\nSCORE=1\r\n" << "Level" << "score" << "1";
-        QTest::newRow("full-width letters are not ASCII") << "[Ａ]\r\nk=1\r\n" << "ａ" << "k" << "";
+        QTest::newRow("full-width letters are not ASCII") << "[Ａ]\r\nk=1\r\n" << "A" << "k" << "";
+        QTest::newRow("full-width letters in another case") << "[ＬＥＶＥＬ]\r\nk=1\r\n" << "ｌｅｖｅｌ" << "k" << "1";
+        QTest::newRow("a full-width key in another case") << "[Level]\r\nＳｃｏｒｅ=1\r\n" << "Level" << "ｓＣＯＲＥ" << "1";
+        QTest::newRow("Greek in another case") << "[Σ]\r\nk=1\r\n" << "σ" << "k" << "1";
+        QTest::newRow("Cyrillic in another case") << "[Д]\r\nk=1\r\n" << "д" << "k" << "1";
+        QTest::newRow("Roman numerals in another case") << "[Ⅳ]\r\nk=1\r\n" << "ⅳ" << "k" << "1";
+        QTest::newRow("kana have no case") << "[ァ]\r\nk=1\r\n" << "ア" << "k" << "";
         // ア is 83 41 and ヂ is 83 61: the second bytes differ as A and a do.
         QTest::newRow("second bytes are not letters") << "[ア]\r\nk=1\r\n" << "ヂ" << "k" << "";
         QTest::newRow("the same name matches") << "[ア]\r\nk=1\r\n" << "ア" << "k" << "1";
@@ -416,11 +443,35 @@ private slots:
         QCOMPARE(GetIni(Beginner, Name, 10, path), name);
     }
 
-    // A section whose name ends in a byte that also reads as "]": ゾ is 83 5D.
-    void bracketInsideAJapaneseCharacter()
+    // In code page 932 the second byte of a character may be "]" or look like a letter; after a
+    // first byte from either range, 81..9F or E0..FC, it is part of that character. Windows reads
+    // the file as Unicode, so the code page's two codes of one character match, in either case.
+    void codePageCharacters_data()
     {
-        const QByteArray content = cp932(QStringLiteral("[ゾ]\r\nk=v\r\n"));
-        QCOMPARE(readProfileValue(content, QStringLiteral("ゾ"), QStringLiteral("k"), 10), QStringLiteral("v"));
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("ゾ is 83 5D") << QByteArray("[\x83\x5D]\r\nk=v\r\n") << "ゾ" << "v";
+        QTest::newRow("‐ is 81 5D") << QByteArray("[\x81\x5D]\r\nk=v\r\n") << "‐" << "v";
+        QTest::newRow("歉 is 9F 5D") << QByteArray("[\x9F\x5D]\r\nk=v\r\n") << "歉" << "v";
+        QTest::newRow("濔 is E0 5D") << QByteArray("[\xE0\x5D]\r\nk=v\r\n") << "濔" << "v";
+        QTest::newRow("、 81 41 is not ∥ 81 61") << QByteArray("[\x81\x61]\r\nk=v\r\n") << "、" << "";
+        QTest::newRow("蘗 9F 41 is not 歛 9F 61") << QByteArray("[\x9F\x61]\r\nk=v\r\n") << "蘗" << "";
+        QTest::newRow("漓 E0 41 is not 濛 E0 61") << QByteArray("[\xE0\x61]\r\nk=v\r\n") << "漓" << "";
+        QTest::newRow("黑 FC 4B is not FC 6B") << QByteArray("[\xFC\x6B]\r\nk=v\r\n") << "黑" << "";
+        QTest::newRow("ⅰ in NEC's row") << QByteArray("[\xEE\xEF]\r\nk=v\r\n") << "ⅰ" << "v";
+        QTest::newRow("ⅰ in IBM's row") << QByteArray("[\xFA\x40]\r\nk=v\r\n") << "ⅰ" << "v";
+        QTest::newRow("Ⅰ in IBM's row for ⅰ") << QByteArray("[\xFA\x4A]\r\nk=v\r\n") << "ⅰ" << "v";
+        // The bytes of 中級 (E4 B8 AD E7 B4 9A) in another order make no character at all.
+        QTest::newRow("UTF-8 bytes that make no character match none")
+            << QByteArray("\xEF\xBB\xBF[\xAD\xE7\xE4\xB8\xB4\x9A]\r\nk=v\r\n") << "中級" << "";
+    }
+    void codePageCharacters()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, section);
+        QFETCH(QString, read);
+        QCOMPARE(readProfileValue(file, section, QStringLiteral("k"), 10), read);
     }
 
     // Megabytes of junk before the section: found, and kept byte for byte by a write.
@@ -502,19 +553,27 @@ private slots:
                  QStringList{QStringLiteral("real.ini")});
     }
 
-    // Another copy holding the lock beside the file: the write gives up and the file stays as it was.
-    // A lock file that nobody holds (left by a crash) is no lock, and a store removes it.
+    // Another copy holding the lock beside the file: the write gives up once the wait is over (here
+    // on a clock that runs on the pauses alone) and the file stays as it was. A lock file that
+    // nobody holds (left by a crash) is no lock, and a store removes it.
     void lockBesideTheFile()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         const QByteArray old = cp932(QStringLiteral("[初級]\r\n名前=x\r\n"));
         writeAll(path, old);
+        const auto change = [](const QByteArray &content) {
+            return writeProfileValue(content, Beginner, Name, QStringLiteral("y"));
+        };
         {
             const ProfileLock other(path, std::chrono::milliseconds(0));
             QVERIFY(other.held());
             QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
-            PutIni(Beginner, Name, QStringLiteral("y"), path);
+            FaultyCalls calls(dir.path());
+            const StoreResult result = updateProfile(path, change, calls);
+            QCOMPARE(result.update, Update::Failed);
+            QCOMPARE(result.failure, Failure::LockBusy);
+            QVERIFY(calls.waited >= LockWait);
             QCOMPARE(readAll(path), old);
         }
         QVERIFY(!QFile::exists(path + QStringLiteral(".lock")));

@@ -44,6 +44,34 @@ void whenBoxOpens(std::function<void(QWidget *)> act)
     });
 }
 
+// What a message box showed when it opened.
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QWidget *owner = nullptr;
+    QStringList buttons; // from the left
+    QString focused;
+};
+
+// Armed before the box opens: notes what it shows, then presses its first button.
+void seeThenClose(SeenBox &seen)
+{
+    whenBoxOpens([&seen](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        QVERIFY(box);
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.owner = box->parentWidget();
+        const QList<QPushButton *> row = buttonsInRow(box);
+        seen.buttons = captions(row);
+        if (box->defaultButton())
+            seen.focused = box->defaultButton()->text();
+        row.first()->click();
+    });
+}
+
 HighScoreTable oneRecord()
 {
     HighScoreTable t;
@@ -66,31 +94,17 @@ private slots:
     {
         QWidget owner;
         owner.show();
-        QString title, text, owned;
-        QMessageBox::Icon icon = QMessageBox::Critical;
-        QStringList shown;
-        QString focused;
-        whenBoxOpens([&](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            QVERIFY(box);
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            owned = box->parentWidget() == &owner ? QStringLiteral("owner") : QString();
-            const QList<QPushButton *> row = buttonsInRow(box);
-            shown = captions(row);
-            if (box->defaultButton())
-                focused = box->defaultButton()->text();
-            row.first()->click();
-        });
+        SeenBox seen;
+        seeThenClose(seen);
         ShowHighScoreList(&owner, oneRecord());
-        QCOMPARE(title, QStringLiteral("ハイスコア"));
-        QCOMPARE(icon, QMessageBox::NoIcon);
-        QCOMPARE(owned, QStringLiteral("owner"));
-        QCOMPARE(text, HighScoreListing(oneRecord()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        QCOMPARE(text.count(QLatin1Char('\n')), 12);
-        QCOMPARE(shown, (QStringList{QStringLiteral("キャンセル"), QStringLiteral("再試行(&T)"), QStringLiteral("続行(&C)")}));
-        QCOMPARE(focused, QStringLiteral("キャンセル"));
+        QCOMPARE(seen.title, QStringLiteral("ハイスコア"));
+        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+        QVERIFY(seen.owner == &owner);
+        QCOMPARE(seen.text, HighScoreListing(oneRecord()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(seen.text.count(QLatin1Char('\n')), 12);
+        QCOMPARE(seen.buttons,
+                 (QStringList{QStringLiteral("キャンセル"), QStringLiteral("再試行(&T)"), QStringLiteral("続行(&C)")}));
+        QCOMPARE(seen.focused, QStringLiteral("キャンセル"));
     }
 
     // Any of the three buttons, or Escape, just closes the box.
@@ -195,6 +209,48 @@ private slots:
         QCOMPARE(AskNameBox(nullptr, QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"),
                             QStringLiteral("名無しの権兵衛")),
                  answer);
+    }
+
+    // A record not kept: the box says which record, why in words of each reason's own, and where;
+    // a warning with OK, over its owner.
+    void recordNotKeptBox()
+    {
+        RecordOutcome o;
+        o.recorded = true;
+        o.level = 2;
+        o.score = 1234;
+        o.name = QStringLiteral("花子");
+        o.file = QStringLiteral("/home/p/.local/share/hakoron/hakoron.ini");
+        QStringList reasons;
+        for (int f = int(basKBN_API::Failure::NoFolder); f <= int(basKBN_API::Failure::DiskError); ++f) {
+            o.notKept = basKBN_API::Failure(f);
+            const QStringList lines = RecordNotKeptText(o).split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 6);
+            QCOMPARE(lines[0], QStringLiteral("上級のハイスコア（1234点　花子）を保存できませんでした。"));
+            QVERIFY(!lines[1].isEmpty());
+            reasons << lines[1];
+            QCOMPARE(lines[2], QStringLiteral("保存先：/home/p/.local/share/hakoron/hakoron.ini"));
+            QCOMPARE(lines[4], QStringLiteral("記録はハコロンを終了するまでハイスコアに残ります。"));
+            QCOMPARE(lines[5], QStringLiteral("次のハイスコアの時に、もう一度保存します。"));
+        }
+        QCOMPARE(QSet<QString>(reasons.begin(), reasons.end()).size(), reasons.size());
+        o.notKept = basKBN_API::Failure::NoFolder;
+        o.file.clear();
+        QVERIFY(!RecordNotKeptText(o).contains(QStringLiteral("保存先")));
+
+        o.notKept = basKBN_API::Failure::NoRoom;
+        o.file = QStringLiteral("/x/hakoron.ini");
+        QWidget owner;
+        owner.show();
+        SeenBox seen;
+        seeThenClose(seen);
+        ShowRecordNotKept(&owner, o);
+        QCOMPARE(seen.title, QStringLiteral("ハイスコア"));
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QVERIFY(seen.owner == &owner);
+        QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(seen.text, RecordNotKeptText(o));
+        QVERIFY(seen.text.contains(QStringLiteral("ディスクに空きがありません。")));
     }
 };
 

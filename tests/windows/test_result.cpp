@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -434,6 +437,89 @@ private slots:
         QCOMPARE(f.s.Run.HighScores.HiName[0], QStringLiteral("太郎"));
         QCOMPARE(f.s.Run.HighScores.HiDate[0], QStringLiteral("2005-06-15"));
         QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("hakoron.ini"))));
+    }
+
+    // A record that cannot be stored (here a folder where the file goes) is told in a box over the
+    // window, after the name box; the record stands in memory all the same.
+    void recordNotKeptIsTold()
+    {
+        Fixture f;
+        f.s.Game.Score = 865;
+        f.s.Game.Level = 0;
+        f.s.Run.HighScores.HiScore = {0, 0, 0};
+        const QString path = f.dir.filePath(QStringLiteral("hakoron.ini"));
+        QVERIFY(QDir().mkdir(path));
+        auto w = f.open(false);
+        QStringList boxes; // the title of each box, in order
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || box == w.get() || box->parentWidget() != w.get())
+                return;
+            boxes << box->windowTitle();
+            if (auto *field = box->findChild<QLineEdit *>()) {
+                field->setText(QStringLiteral("太郎"));
+                QMetaObject::invokeMethod(box, "accept");
+            } else if (auto *message = qobject_cast<QMessageBox *>(box)) {
+                text = message->text();
+                icon = message->icon();
+                message->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start(10);
+        QTimer::singleShot(0, w.get(), [&] { w->cmdEND()->click(); });
+        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        QCOMPARE(boxes, (QStringList{QStringLiteral("ハイスコア"), QStringLiteral("ハイスコア")}));
+        QCOMPARE(icon, QMessageBox::Warning);
+        QVERIFY2(text.startsWith(QStringLiteral("初級のハイスコア（865点　太郎）を保存できませんでした。\n")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("ファイルの所に、フォルダなどファイルでない物があります。")));
+        QVERIFY(text.contains(path));
+        QCOMPARE(f.s.Run.HighScores.HiScore[0], 865);
+        QCOMPARE(f.s.Run.HighScores.HiName[0], QStringLiteral("太郎"));
+        QVERIFY(QFileInfo(path).isDir());
+    }
+
+    // While another copy holds the lock, the windows go on: timers tick during the wait, and the
+    // record is stored once the lock is free.
+    void windowsRunWhileTheRecordWaits()
+    {
+        Fixture f;
+        f.s.Game.Score = 865;
+        f.s.Run.HighScores.HiScore = {0, 0, 0};
+        const QString path = f.dir.filePath(QStringLiteral("hakoron.ini"));
+        auto w = f.open(false);
+        std::atomic<bool> held = false;
+        std::thread other([&] {
+            const basKBN_API::ProfileLock lock(path, std::chrono::milliseconds(0));
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        });
+        while (!held)
+            QThread::msleep(1);
+        int ticks = 0;
+        int ticksAtTheName = -1;
+        QTimer counter;
+        connect(&counter, &QTimer::timeout, [&] { ++ticks; });
+        counter.start(20);
+        QTimer::singleShot(0, w.get(), [&] {
+            QTimer::singleShot(0, w.get(), [&] {
+                if (QWidget *box = QApplication::activeModalWidget(); box && box != w.get()) {
+                    ticksAtTheName = ticks;
+                    QMetaObject::invokeMethod(box, "accept");
+                }
+            });
+            w->cmdEND()->click();
+        });
+        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        const int ticksAfter = ticks;
+        other.join();
+        QVERIFY(ticksAtTheName >= 0);
+        QVERIFY2(ticksAfter > ticksAtTheName, "no timer ran while the record waited for the lock");
+        HighScoreTable stored;
+        LoadHighScores(stored, path);
+        QCOMPARE(stored.HiScore[0], 865);
     }
 };
 
