@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up what is missing (the test tools too), builds everything, and runs every test headless:
 # the normal build, the extra checks in scripts/ci-*.sh, then the whole
 # suite again under ASan and UBSan.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the window system Qt is about to pick has a display to open. Where
 // none has, Qt aborts with advice to reinstall the program; the game says in a
 // line what is missing instead, before Qt starts.

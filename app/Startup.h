@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start on Qt: one running copy, and the main window with the
 // real sound, clock, random source and link opener.
 #pragma once

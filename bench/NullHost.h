@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host that does nothing at all: what the rules cost on their own, with
 // no window, no log and no waiting.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The baselines of the start-up and memory figures: a Qt Widgets window of the
 // main window's size with nothing in it, pink so bench/onscreen sees it painted.
 // With "faces" it shows one label in each of the game's two faces, asked for

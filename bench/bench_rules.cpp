@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two hot paths of the rules: one tick with the most dice a game can
 // have falling at once, and one landing. Run by hand; never part of CTest.
 #include "Bins.h"

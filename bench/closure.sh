@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # closure.sh [DEB] [BUILD]: what installing the package brings onto a bare Debian 12
 # root, over a bare Qt Widgets program: the Debian packages and their installed
 # size (MB of 10^6 bytes), without Recommends and with them (apt's default). The root is made once by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads 16-bit little-endian samples on stdin (parec --raw) until it ends and
 // prints one line per burst of sound, "burst FIRST LAST": when the first and
 // the last block louder than the threshold arrived, on the monotonic clock in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # measure.sh [BUILD] [ROUNDS] [PACE_SECONDS]: the speed figures of the README,
 # each beside its goal, under a private Xvfb:
 #   start-up: ROUNDS paired rounds (default 21), each starting a bare Qt window,

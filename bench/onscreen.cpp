@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time from starting a program to windows of it being on screen: mapped,
 // with the given title, and painted (a point of it shows the given colour).
 // Then ends the program. Prints the milliseconds of each target, in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pace of the real main window: how long a die takes from its creation to
 // its landing, against the game timer's interval. Plays beginner games on the
 // program's own start-up and frmAmd, answering the level menu and the result

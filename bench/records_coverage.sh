@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # records_coverage.sh [BUILD]: the share of the records' lines that the tests run, by gcov, and of
 # the store's lines that the store fuzzer's seeds and corpus run, by llvm-cov.
 #   The tests: a build with --coverage (default build-coverage/) runs the records' tests, the

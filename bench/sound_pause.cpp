@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts wave 1 and then blocks the main thread the way a merge's pause
 // blocks the window thread, printing the moment of play() on the monotonic
 // clock in microseconds. bench/sound_pause.sh records what reaches the audio device.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # sound_pause.sh [BUILD] [RUNS]: is a merge's sound heard during the pause that
 # follows it? A private PulseAudio server with a null sink as its only device,
 # reached through ALSA's pulse plugin as on a desktop; parec records the sink's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules, laid out as cmake/Layout.cmake says. The Debian package is
 # built from debian/ on these rules.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Where an install puts the game, known before the targets are made: the
 # program finds its data and the administrator's seed file by these paths,
 # taken from its own folder, so an install works under any prefix and inside

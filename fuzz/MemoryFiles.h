@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file system in memory under the profile store, with the kernel's answers for what the store
 // asks of it, and faults where the fuzzer puts them. It holds the store to the promises that a
 // real disk cannot show: no open that would wait on a FIFO, no rename of bytes not yet synced or

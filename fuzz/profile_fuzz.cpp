@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the profile reader and writer and the high-score texts built on them, on
 // the bytes (the store under them has a target of its own, store_fuzz.cpp).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the profile store, driven through its seam (FileCalls) over a file system
 // in memory (MemoryFiles.h), with a fault under each operation.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Bins.h"
 
 #include "Board.h"

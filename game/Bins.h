@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bins under the posts: stacking, merging in chains and scoring.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ladder board: its retained picture, the rungs and the board reset.
 #pragma once
 

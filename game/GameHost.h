@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the rules need from the outside world. The main window supplies
 // it on Qt; tests supply a recorder that writes down each call in order.
 #pragma once

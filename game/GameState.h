@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one game state of a run: made by the program, handed by reference to
 // the rules and windows. Names and integer widths follow the data model the
 // whole game is written against (16-bit flags hold -1 for true, 0 for false).

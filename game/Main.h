@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: one running copy, its folder, the high scores, then
 // the windows.
 #pragma once

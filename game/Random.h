@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real random source and clock of the program.
 #pragma once
 

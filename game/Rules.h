@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's fixed numbers: the board's geometry, the dice, the levels and
 // the pauses of a merge. Nothing here changes while the program runs.
 #pragma once

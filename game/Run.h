@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A game from its first die to its end, and the commands that touch a run.
 #pragma once
 

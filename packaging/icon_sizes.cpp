@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Enlarges the 32 x 32 program icon by whole factors, each pixel a square
 // block, so the larger theme sizes keep the drawn pixels exactly.
 //   icon_sizes <icon.png> <out-dir> <size>...   writes <out-dir>/<size>.png

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's look on every desktop, and work put off until the
 // first paint so the start pays nothing for it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The named Japanese faces first, then the proportional faces Debian ships.
 // Sizes are points at 96 dots per inch turned into pixels, so text fits the
 // fixed-pixel layout whatever the screen's DPI.

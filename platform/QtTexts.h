@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own texts that the game's windows show, in Japanese: the standard
 // buttons of the message boxes and the name box, and the name box's context
 // menu. The game carries these few itself rather than Qt's whole catalogue of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SingleCopy.h"
 
 #include <QDir>

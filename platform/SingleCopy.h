@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One running copy per user and session.
 #pragma once
 

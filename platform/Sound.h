@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wave playback for the merges.
 #pragma once
 

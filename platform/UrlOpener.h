@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opens a web address with the desktop's handler.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small building blocks for the fixed-pixel windows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a window asks of the window manager beyond what Qt's flags can say.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a player's own files go, by the XDG rules: $XDG_DATA_HOME, else ~/.local/share. A
 // relative value is ignored, as the rules say; a home that $HOME does not give as an absolute
 // path is the one in the password database.

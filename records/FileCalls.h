@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernel's calls through which the profile store reaches its files, each answering as the
 // kernel does (-1 and errno on failure). Tests put faults under the store here, and the fuzzer
 // a file system in memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The best score of each level with its player's name and date.
 // Kept here, free of game headers, so the records layer stands alone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile file: sections in brackets, key=value lines, CR LF, code page 932.
 // Our own reader and writer, reading as the Windows profile functions read; the bytes of every
 // line a write does not touch stay as they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProfileStore.h"
 
 #include <QDateTime>

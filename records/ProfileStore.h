@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile file on disk: read whole, replaced whole, one writer at a time.
 // Copies of the game that share a folder (two users, two logins, one portable copy) take the
 // lock file beside the profile file while they store; readers need no lock, since a file is

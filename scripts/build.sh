@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # build.sh [--game] DIR [cmake options...]: configure once, then build in DIR:
 # everything, or with --game only the program and its sounds.
 set -euo pipefail

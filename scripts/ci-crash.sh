@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # ci-crash.sh [BUILD]: kills copies of the game's record keeping at random moments while they store
 # ever higher records (a few hundred kills, under a minute), and checks after every kill that the
 # profile file is the old one or holds one whole new record, never a mixture, and that start-up's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # ci-desktops.sh [BUILD]: the game under the desktops players use, each on a
 # private display or socket: GNOME's mutter (X11 on Xvfb, and Wayland), KDE's
 # KWin (X11 on Xvfb, and Wayland), sway (headless), weston and openbox.

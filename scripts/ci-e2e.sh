@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # ci-e2e.sh [BINDIR]: plays the built program under Xvfb as a person would,
 # with xdotool: the level menu, a beginner game, a die that falls, a rung laid
 # with a click, "始めから" answered with Yes, the menu's "終了", and 終了(&E).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzes the records for a minute: the profile reader and writer on the bytes (fuzz/profile_fuzz.cpp),
 # then the store through its seam on a file system in memory with faults under it
 # (fuzz/store_fuzz.cpp), half the time each. The targets are built here with clang's libFuzzer,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from debian/ the way Debian builds it and checks it
 # as a distribution would: the tree (what git tracks or would track) is copied
 # out twice and built with dpkg-buildpackage, once with the tests and once
@@ -44,8 +45,8 @@ uncovered=$(git ls-files --cached --others --exclude-standard | while read -r f;
 done)
 [ -z "$uncovered" ] || fail "debian/copyright names no licence for: $uncovered"
 # Each source file names its licence on an SPDX line of its own, the one debian/copyright gives it.
-# Off until those lines are in; then set the default to 1 and leave it on.
-if [ "${HAKORON_LICENCE_LINES:-0}" = 1 ]; then
+# HAKORON_LICENCE_LINES=0 skips it.
+if [ "${HAKORON_LICENCE_LINES:-1}" = 1 ]; then
     unlined=$(git ls-files --cached --others --exclude-standard |
         grep -Ev '\.(png|wav)$|^fuzz/corpus/|^packaging/hakoron\.ini$|^debian/(changelog|control|copyright|source/format)$|^(LICENSE|README\.md|\.gitignore)$' |
         while read -r f; do

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # ci-wayland.sh [BINDIR]: the built program on Qt's Wayland platform under
 # weston, each run with a private XDG_RUNTIME_DIR and socket.
 #  1. weston's headless backend: the program starts, its app id is the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # ci-wm.sh [BUILD]: the game's windows on a real X server, once under openbox
 # and once with no window manager at all. For each window (main window, level
 # menu, About window, high-score list, restart question, result window, name

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the scripts that run the game on an X server of their own. They
 # keep the ids of what they start in the array pids and end those on exit.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # screenshots.sh [BINDIR] [OUTDIR]: takes the pictures the AppStream data
 # shows, of the real game under a private Xvfb: the level menu over a fresh
 # board, and a beginner game with dice falling past two rungs. Commit what it

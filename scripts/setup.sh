@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing, and only those.
 #   scripts/setup.sh          what building and playing need: debian/control's
 #                             Build-Depends without the tests' (<!nocheck>), and

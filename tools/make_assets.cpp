@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws every picture and sound the game carries. Run it when the art
 // changes and commit what it writes:  make_assets <assets-dir> <wav-dir>
 // A test runs it again and compares the output with the committed files.

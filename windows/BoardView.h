@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board picAMD on screen: its retained picture with the die sprites over
 // it. Painting reads the screen state and nothing else; presses go to the
 // rules through the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "HighScoreBoxes.h"
 
 #include "Widgets.h"

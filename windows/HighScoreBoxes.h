@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high-score boxes: the list, the name box of a new best, and the box that tells a record
 // was not kept.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outside world as the windows reach it; tests hand in stand-ins.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frmAmd.h"
 
 #include "Board.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: the board, the side panel, the menus and the game timer.
 // It is the rules' host on Qt: it paints what the state's Screen holds and
 // carries out the sounds, pauses, timer and modal windows the rules ask for.

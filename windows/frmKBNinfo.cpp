@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frmKBNinfo.h"
 
 #include "Widgets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About window: icon, version, notices and the home-page link.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frmMSG.h"
 
 #include "Main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result window that ends every game: the score, and after a clear a
 // short tally of score, clear bonus and the pips left into a total.
 #pragma once

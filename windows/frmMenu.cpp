@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frmMenu.h"
 
 #include "Run.h"

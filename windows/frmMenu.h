@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level menu: three level buttons that start a game, and "終了".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Guards the line printed where there is no display to open: it comes only
 // where Qt 6.4 would find none, by its own order of platforms, and never where
 // a display may be there or the platform is chosen by hand.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${GENERATOR} ${OUT}/assets ${OUT}/wav RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Landings in the bins: stacking, chains of merges, points, counters, and
 // the exact order of sounds and pauses; the bin pictures pixel by pixel.
 #include "Bins.h"

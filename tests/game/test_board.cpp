@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ladder board: the reset, the press bounds, the neighbour rule, and
 // that taking a rung away leaves the picture as it was.
 #include "Board.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game run with a scripted random source: dice followed step by step,
 // turns at rungs, the extra-dice rule, the end of a game, the reseed, and
 // ticks that never nest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dice sheets as the game loads them: frame layout, rims, corners, pips.
 #include "GameState.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: a second copy ends at once; the program folder and the best
 // scores read from the profile file.
 #include "Main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Guards where the high-score file and the waves live: beside a portable
 // program; for a system install (which never writes beside its program) the
 // waves in its data folder and the records in the player's data folder, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Only installed families are asked for, so fontconfig does no matching for
 // absent names, and the faces on screen stay those of the preference list.
 #include "Fonts.h"

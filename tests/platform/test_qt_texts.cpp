@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's standard buttons and the name box's context menu read in Japanese from
 // the game's own few texts, with Qt's catalogue of translations not loaded.
 #include "Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merge sounds: the waves beside the built program, the wave reader, and
 // the real player on ALSA. ALSA_CONFIG_PATH gives ALSA a configuration of our
 // own whose default device is the file plugin writing into a pipe; the test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Wayland a compositor's maximise or fullscreen must be answered in its size. A fixed
 // window takes such a state with its content at its own size, and is its own size again
 // outside it, whatever size a drag asks; so does a window that fixes its size again as it

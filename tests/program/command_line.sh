@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # --help and --version answer with no display at all, exit 0, and leave the
 # lock folder, the home folder and the program's folder as they were.
 #   command_line.sh PROGRAM RELEASE

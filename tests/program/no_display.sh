@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # With no display to open the program says so in one line and exits 1, before
 # Qt would abort, touching nothing; with one it starts as ever.
 #   no_display.sh BINDIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The built program under a real X server: it shows its window, whatever a
 # launcher passes it; a second copy ends at once, showing and writing
 # nothing, with no session bus; a lock and a socket left by a killed copy do

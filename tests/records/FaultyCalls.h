@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's calls with the faults a test puts in, each as the kernel gives it, and a log of the
 // calls the store made on the files of one folder. The lock wait's clock runs on the pauses alone,
 // so a wait of half a minute passes at once.

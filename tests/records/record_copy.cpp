@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's record keeping in a process of its own: copies that share a profile file, and the
 // kill check of CI (scripts/ci-crash.sh).
 //

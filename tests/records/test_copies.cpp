@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copies of the game that share one profile file, each a real process (record_copy): records
 // finished at the same moment, a copy that loaded before another one recorded, a lock whose
 // owner was killed or that is held for seconds, and copies of two users.

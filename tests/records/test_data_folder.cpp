@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a player's own file goes: the XDG rules, with relative values ignored and the password
 // database's home when $HOME gives none.
 #include "DataFolder.h"

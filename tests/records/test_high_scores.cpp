@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high-score table: loading, recording a best score with its name and date, and the listing.
 #include "HighScores.h"
 #include "Profile.h"

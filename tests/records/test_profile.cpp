@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile file, byte for byte: what a write changes, what it leaves, what a read gives back.
 #include "FaultyCalls.h"
 #include "Profile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store under faults: every failing call leaves the old file and says why, interruptions and
 // short writes still store, the calls come in an order that survives a power cut, and what sits in
 // the file's place (a FIFO, a link planted in a shared folder, a file of another user, a file too

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole games in a row through the rules, no window and no waiting: each one
 // ends by a clear or by an overflowing bin, and each reset leaves sprite 0
 // alone. The sanitizer build's leak check runs over all of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks that a coloured button shows one flat face: every pixel inside the
 // style's edge and around the caption is exactly the colour.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stand-ins for the outside world of the windows: scripted dice, a fixed
 // clock, sounds written down instead of played, an opener that opens nothing.
 #pragma once

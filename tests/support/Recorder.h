@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The null front end: a GameHost that does nothing but write down, in
 // order, every effect the rules ask for. Pauses and yields return at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About window: its layout and look, the version line, what closes it,
 // the messages of the home-page link for each outcome, and how the desktop
 // opener reads the handler it starts.

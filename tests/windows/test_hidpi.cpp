@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Guards the fixed-pixel art on a screen of device-pixel ratio 2: the board,
 // a rung laid by a click and a die sprite are painted as exact 2 x 2 blocks,
 // never smoothed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window on the offscreen platform: where every control stands,
 // its look, the menus, the legend, presses on the board, the restart flow
 // with its question box, the first activation and the quit commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high-score boxes as the player meets them: the list with its three buttons, and the name box.
 #include "HighScoreBoxes.h"
 #include "Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result window: what it loads from the ended game, the tally of score,
 // bonus and pips left into a total, and "終了" closing it at any moment.
 #include "ButtonFace.h"

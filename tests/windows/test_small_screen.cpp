@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Guards the first placement on a screen smaller than the window, as
 // QT_SCALE_FACTOR=2 makes of 1024 x 768: the window's top left, and so its
 // title bar and menu bar, stay on the screen.

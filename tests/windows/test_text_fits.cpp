@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every fixed text of the game's windows fits its label or button in the
 // faces the machine has. scripts/ci-package.sh runs it again with each set of
 // fonts the package accepts alone, so an alternative that clips a text (Noto

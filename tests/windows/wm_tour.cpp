@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's windows for scripts/ci-wm.sh, which looks at them on a real X
 // server: the main window as the program makes it, but each game starts as
 // if its last die were falling, and with best scores of 0, so that it ends
