@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The high-score table: loading, recording a best score with its name and date, and the listing.
+#include "Files.h"
 #include "HighScores.h"
 #include "Profile.h"
 
@@ -11,24 +12,7 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-void writeAll(const QString &path, const QString &text)
-{
-    QStringEncoder e("windows-31j");
-    writeBytes(path, e.encode(text));
-}
+void writeAll(const QString &path, const QString &text) { writeBytes(path, cp932(text)); }
 
 // The name box as a test plays it: writes down what it was asked and gives a set answer.
 struct NameBox {

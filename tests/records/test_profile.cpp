@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The profile file, byte for byte: what a write changes, what it leaves, what a read gives back.
+#include "Files.h"
 #include "FaultyCalls.h"
 #include "Profile.h"
 
@@ -10,26 +11,6 @@
 using namespace basKBN_API;
 
 namespace {
-
-// Qt's own encoder, so fixtures do not lean on the code under test; control codes on their own
-// bytes, as Windows' code page 932 has them (ICU exchanges three of them).
-QByteArray cp932(const QString &text)
-{
-    QStringEncoder e("windows-31j");
-    QByteArray b;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool control = i < text.size() && (text[i].unicode() < 0x20 || text[i].unicode() == 0x7F);
-        if (!control && i < text.size())
-            continue;
-        b += e.encode(QStringView(text).sliced(from, i - from));
-        if (control)
-            b += char(text[i].unicode());
-        from = i + 1;
-    }
-    Q_ASSERT(!e.hasError());
-    return b;
-}
 
 // The forms a profile file is read and written in.
 enum Form { Cp932, Utf8, Utf16, Utf16BigEndian };
@@ -49,19 +30,6 @@ QByteArray inForm(const QString &text, int form)
     }
     default: return cp932(text);
     }
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // Lines split at CR LF, LF or a lone CR, as the reader sees them.
@@ -145,7 +113,7 @@ private slots:
         after.replace(QStringLiteral("スコア= 120"), QStringLiteral("スコア= 4321"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        writeAll(path, cp932(before));
+        writeBytes(path, cp932(before));
         PutIni(Middle, Score, QStringLiteral(" 4321"), path);
         QCOMPARE(readAll(path), cp932(after));
     }
@@ -205,7 +173,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         if (!before.isEmpty() || form != Cp932)
-            writeAll(path, inForm(before, form));
+            writeBytes(path, inForm(before, form));
         PutIni(section, key, value, path);
         QCOMPARE(readAll(path), inForm(after, form));
         QCOMPARE(GetIni(section, key, 10, path), readBack);
@@ -225,7 +193,7 @@ private slots:
         const QString value = QStringLiteral("\uFEFF太郎");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        writeAll(path, inForm(QStringLiteral("[初級]\r\n"), form));
+        writeBytes(path, inForm(QStringLiteral("[初級]\r\n"), form));
         PutIni(Beginner, Name, value, path);
         QCOMPARE(readAll(path), inForm(QStringLiteral("[初級]\r\n名前=") + value + QStringLiteral("\r\n"), form));
         QCOMPARE(GetIni(Beginner, Name, 10, path), value);
@@ -251,7 +219,7 @@ private slots:
         QFETCH(QString, read);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        writeAll(path, cp932(QStringLiteral("[初級]\r\n名前=") + stored + QStringLiteral("\r\n")));
+        writeBytes(path, cp932(QStringLiteral("[初級]\r\n名前=") + stored + QStringLiteral("\r\n")));
         QCOMPARE(GetIni(Beginner, Name, 10, path), read);
     }
 
@@ -434,7 +402,7 @@ private slots:
         QFETCH(QString, name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        writeAll(path, content);
+        writeBytes(path, content);
         QCOMPARE(GetIni(Beginner, Name, 10, path), name);
 
         PutIni(Beginner, Date, QStringLiteral("2005-06-15"), path);
@@ -484,7 +452,7 @@ private slots:
         const QByteArray content = junk + cp932(QStringLiteral("[初級]\r\n名前=x\r\n"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        writeAll(path, content);
+        writeBytes(path, content);
         QCOMPARE(GetIni(Beginner, Name, 10, path), QStringLiteral("x"));
         PutIni(Beginner, Name, QStringLiteral("yy"), path);
         QCOMPARE(readAll(path), junk + cp932(QStringLiteral("[初級]\r\n名前=yy\r\n")));
@@ -496,7 +464,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         const QByteArray start = cp932(QStringLiteral("[初級]\r\n名前=x\r\n"));
-        writeAll(path, start);
+        writeBytes(path, start);
         QVERIFY(QFile::resize(path, MaxProfileSize + 1)); // sparse: no need to write it
         QCOMPARE(GetIni(Beginner, Name, 10, path), QString());
         PutIni(Beginner, Name, QStringLiteral("y"), path);
@@ -541,7 +509,7 @@ private slots:
         const QString target = dir.filePath(QStringLiteral("records/real.ini"));
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("records"))));
-        writeAll(target, cp932(QStringLiteral("[初級]\r\n名前=x\r\n")));
+        writeBytes(target, cp932(QStringLiteral("[初級]\r\n名前=x\r\n")));
         QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
         QVERIFY(QFile::link(target, path));
         PutIni(Beginner, Name, QStringLiteral("y"), path);
@@ -562,7 +530,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         const QByteArray old = cp932(QStringLiteral("[初級]\r\n名前=x\r\n"));
-        writeAll(path, old);
+        writeBytes(path, old);
         const auto change = [](const QByteArray &content) {
             return writeProfileValue(content, Beginner, Name, QStringLiteral("y"));
         };
@@ -578,7 +546,7 @@ private slots:
             QCOMPARE(readAll(path), old);
         }
         QVERIFY(!QFile::exists(path + QStringLiteral(".lock")));
-        writeAll(path + QStringLiteral(".lock"), "12345\nhakoron\nelsewhere\n");
+        writeBytes(path + QStringLiteral(".lock"), "12345\nhakoron\nelsewhere\n");
         PutIni(Beginner, Name, QStringLiteral("y"), path);
         QCOMPARE(GetIni(Beginner, Name, 10, path), QStringLiteral("y"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hakoron.ini")});

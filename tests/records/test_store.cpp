@@ -3,6 +3,7 @@
 // short writes still store, the calls come in an order that survives a power cut, and what sits in
 // the file's place (a FIFO, a link planted in a shared folder, a file of another user, a file too
 // large) is never written through, replaced or waited on for good.
+#include "Files.h"
 #include "FaultyCalls.h"
 #include "HighScores.h"
 #include "Profile.h"
@@ -27,25 +28,6 @@ namespace {
 constexpr uid_t Other = 4242;
 
 // Qt's own encoder, so fixtures do not lean on the code under test.
-QByteArray cp932(const QString &text)
-{
-    QStringEncoder e("windows-31j");
-    return e.encode(text);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 QStringList entries(const QString &folder)
 {
     QStringList e = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);

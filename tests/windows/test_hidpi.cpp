@@ -4,12 +4,9 @@
 // never smoothed.
 #include "Board.h"
 #include "FakeServices.h"
+#include "OffscreenScreen.h"
 #include "frmAmd.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -68,27 +65,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // The screen must be set up before the application exists.
-    QTemporaryDir tmp;
-    if (!tmp.isValid())
-        return 1;
-    QFile config(tmp.filePath(QStringLiteral("screen.json")));
-    if (!config.open(QIODevice::WriteOnly)
-        || config.write(R"({"screens": [{"name": "hidpi", "width": 1600, "height": 1600, "dpr": 2}]})") < 0)
-        return 1;
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
-    qunsetenv("QT_SCALE_FACTOR");
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    TestHiDpi test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char **argv) { return RunOnScreen<TestHiDpi>(argc, argv, 1600, 1600, 2, QByteArray()); }
 
 #include "test_hidpi.moc"

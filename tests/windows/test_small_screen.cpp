@@ -3,13 +3,10 @@
 // QT_SCALE_FACTOR=2 makes of 1024 x 768: the window's top left, and so its
 // title bar and menu bar, stay on the screen.
 #include "FakeServices.h"
+#include "OffscreenScreen.h"
 #include "frmAmd.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestSmallScreen : public QObject {
@@ -30,26 +27,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir tmp;
-    if (!tmp.isValid())
-        return 1;
-    QFile config(tmp.filePath(QStringLiteral("screen.json")));
-    if (!config.open(QIODevice::WriteOnly)
-        || config.write(R"({"screens": [{"name": "small", "width": 1024, "height": 768, "dpr": 1}]})") < 0)
-        return 1;
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
-    qputenv("QT_SCALE_FACTOR", "2");
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    TestSmallScreen test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char **argv) { return RunOnScreen<TestSmallScreen>(argc, argv, 1024, 768, 1, "2"); }
 
 #include "test_small_screen.moc"

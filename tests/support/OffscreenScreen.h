@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// The main of a window test that needs a screen other than the offscreen
+// platform's 800 x 800 at 96 dpi: the screen must be set up before the
+// application exists.
+#pragma once
+
+#include <QApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Runs the test object T on one screen of width x height pixels at the given
+// device pixel ratio, with QT_SCALE_FACTOR as given ("" for none).
+template <class T>
+int RunOnScreen(int argc, char **argv, int width, int height, int dpr, const QByteArray &scaleFactor)
+{
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        return 1;
+    QFile config(tmp.filePath(QStringLiteral("screen.json")));
+    const QByteArray screen = QStringLiteral(R"({"screens": [{"name": "test", "width": %1, "height": %2, "dpr": %3}]})")
+                                  .arg(width)
+                                  .arg(height)
+                                  .arg(dpr)
+                                  .toLatin1();
+    if (!config.open(QIODevice::WriteOnly) || config.write(screen) < 0)
+        return 1;
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+    if (scaleFactor.isEmpty())
+        qunsetenv("QT_SCALE_FACTOR");
+    else
+        qputenv("QT_SCALE_FACTOR", scaleFactor);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    T test;
+    return QTest::qExec(&test, argc, argv);
+}
