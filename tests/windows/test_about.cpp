@@ -375,6 +375,35 @@ private slots:
         QCOMPARE(f.about->isVisible(), !closes);
     }
 
+    // The link opens on a left-button release inside it, as a click on a
+    // control does; a press dragged off it is taken back.
+    void linkClick_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QPoint>("releasedAt");
+        QTest::addColumn<bool>("opens");
+        const int left = Qt::LeftButton;
+        QTest::newRow("left click") << left << QPoint(20, 10) << true;
+        QTest::newRow("left, released elsewhere on it") << left << QPoint(200, 20) << true;
+        QTest::newRow("right click") << int(Qt::RightButton) << QPoint(20, 10) << false;
+        QTest::newRow("middle click") << int(Qt::MiddleButton) << QPoint(20, 10) << false;
+        QTest::newRow("left, released below it") << left << QPoint(20, 21) << false;
+        QTest::newRow("left, released past its end") << left << QPoint(204, 10) << false;
+    }
+    void linkClick()
+    {
+        QFETCH(int, button);
+        QFETCH(QPoint, releasedAt);
+        QFETCH(bool, opens);
+        Fixture f;
+        QLabel *link = f.about->Label1();
+        QTest::mousePress(link, Qt::MouseButton(button), {}, QPoint(20, 10));
+        QTest::mouseRelease(link, Qt::MouseButton(button), {}, releasedAt);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.opener.opened.size(), opens ? 1 : 0);
+        QVERIFY(f.about->isVisible());
+    }
+
     // The link's outcomes: success is silent, failures name the fallback, and nothing closes the window.
     void outcomes_data()
     {

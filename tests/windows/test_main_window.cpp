@@ -198,6 +198,76 @@ private slots:
         QCOMPARE(board.pixel(2 + 60, 2 + 102), PostColour);
     }
 
+    // A press lands in the cell under the pointer: the board's 2-pixel edge
+    // is not part of its coordinates.
+    void pressesOnTheBoard_data()
+    {
+        QTest::addColumn<QPoint>("at"); // on the widget, the edge included
+        QTest::addColumn<int>("gap");   // 0: ignored
+        QTest::addColumn<int>("row");
+        QTest::newRow("last pixel of gap 1, row 20") << QPoint(2 + 79, 2 + 104) << 1 << 20;
+        QTest::newRow("first pixel of gap 2, row 21") << QPoint(2 + 80, 2 + 105) << 2 << 21;
+        QTest::newRow("last accepted corner") << QPoint(2 + 239, 2 + 314) << 5 << 62;
+        QTest::newRow("on the first post") << QPoint(2 + 39, 2 + 100) << 0 << 0;
+    }
+    void pressesOnTheBoard()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(int, gap);
+        QFETCH(int, row);
+        Fixture f;
+        QTest::mousePress(f.get<QWidget>("picAMD"), Qt::LeftButton, {}, at);
+        int laid = 0;
+        for (int g = 0; g <= 6; ++g)
+            for (int r = 0; r <= f.s.Game.RowCount; ++r)
+                laid += f.s.Game.RungGrid(g, r);
+        QCOMPARE(laid, gap ? 1 : 0);
+        if (gap)
+            QCOMPARE(f.s.Game.RungGrid(gap, row), 1);
+    }
+
+    // A bin cell is on the screen as soon as it is set: the pause that
+    // follows runs no event loop, so a queued repaint would wait it out.
+    void binOnScreenBeforeThePause()
+    {
+        Fixture f;
+        f.s.Run.MenuShown = True;
+        f.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+        const QPoint cell = f.get<QWidget>("picAMD")->mapTo(&f.w, QPoint(2 + 26 + 40 * 2, 2 + 320 + 25));
+        basAmida::SetBin(f.s, f.w, 2, 2, 4);
+        const QImage shown = f.w.screen()->grabWindow(f.w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.copy(QRect(cell, QSize(DieSize, DieSize))),
+                 f.s.Screen.picDice_Kage.copy(DieSize * 4, 0, DieSize, DieSize).convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The pace the rules set reaches the window's own timer.
+    void paceReachesTheTimer_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("curDice");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("intermediate at 10 dice") << 1 << 10 << 92;
+        QTest::newRow("advanced at 70 dice") << 2 << 70 << 59;
+    }
+    void paceReachesTheTimer()
+    {
+        QFETCH(int, level);
+        QFETCH(int, curDice);
+        QFETCH(int, interval);
+        Fixture f;
+        f.s.Run.MenuShown = True;
+        f.fakes.random.die(3, 1);
+        basAmida::LevelChosen(f.s, f.w, int16_t(level));
+        f.s.Game.Dice[0].Active = False;
+        f.s.Game.CurDice = int16_t(curDice);
+        f.fakes.random.die(2, 4);
+        basAmida::TimerEvent(f.s, f.w);
+        QCOMPARE(f.s.Game.CurDice, curDice + 1);
+        QCOMPARE(f.tmrAMD()->interval(), interval);
+        QVERIFY(f.tmrAMD()->isActive());
+    }
+
     // A three-level chain through the window: its waves in level order, then
     // the counters on screen and the pop-ups gone.
     void chainThroughTheWindow()
