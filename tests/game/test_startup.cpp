@@ -56,7 +56,8 @@ private slots:
     }
 
     // The table is in memory before the main window shows; a level without a
-    // section reads 0 and empty texts.
+    // section reads 0 and empty texts. What a killed write left beside the
+    // file is gone.
     void loadsTheHighScores()
     {
         QTemporaryDir dir;
@@ -66,6 +67,10 @@ private slots:
                       .encode(QStringLiteral("[初級]\r\nスコア= 865\r\n名前=太郎\r\n日時=2005-06-15\r\n"
                                              "[上級]\r\nスコア= 1200\r\n名前=花子\r\n日時=2006-01-02\r\n")));
         ini.close();
+        QFile left(dir.filePath(QStringLiteral("hakoron.ini.tmp-Ab12Cd")));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        QVERIFY(left.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        left.close();
         GameState s;
         FakeStartup host;
         host.folder = dir.path();
@@ -73,6 +78,7 @@ private slots:
         QCOMPARE(s.Run.HighScores.HiScore, (std::array<int32_t, 3>{865, 0, 1200}));
         QCOMPARE(s.Run.HighScores.HiName, (std::array<QString, 3>{"太郎", "", "花子"}));
         QCOMPARE(s.Run.HighScores.HiDate, (std::array<QString, 3>{"2005-06-15", "", "2006-01-02"}));
+        QVERIFY(!left.exists());
     }
 };
 

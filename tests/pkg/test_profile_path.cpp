@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // In code page 932, as the game writes it.
@@ -47,6 +51,8 @@ Today june15()
 
 // Where a file was looked for, in the order of the paths the test compares.
 enum Place { Beside, Seed, Own, Data, Program };
+// What lies where a system install keeps its data: nothing, a folder alone, or the install's mark.
+enum Install { NoData, FolderOnly, Marked };
 
 } // namespace
 
@@ -95,34 +101,37 @@ private slots:
 
     void chosenFiles_data()
     {
-        QTest::addColumn<bool>("installed"); // the install's mark in its data folder
-        QTest::addColumn<bool>("readOnly");  // the program's folder cannot be written
-        QTest::addColumn<bool>("beside");    // a hakoron.ini beside the program
-        QTest::addColumn<bool>("seeded");    // the administrator's seed file
-        QTest::addColumn<bool>("ownFile");   // the player already has a file of their own
+        QTest::addColumn<int>("installed"); // what lies where an install keeps its data
+        QTest::addColumn<bool>("readOnly"); // the program's folder cannot be written
+        QTest::addColumn<bool>("beside");   // a hakoron.ini beside the program
+        QTest::addColumn<bool>("seeded");   // the administrator's seed file
+        QTest::addColumn<bool>("ownFile");  // the player already has a file of their own
         QTest::addColumn<int>("read");
         QTest::addColumn<int>("write");
         QTest::addColumn<int>("waves");
-        QTest::newRow("portable") << false << false << true << false << false << +Beside << +Beside << +Program;
+        QTest::newRow("portable") << +NoData << false << true << false << false << +Beside << +Beside << +Program;
         QTest::newRow("portable, folder not writable")
-            << false << true << false << false << false << +Beside << +Beside << +Program;
+            << +NoData << true << false << false << false << +Beside << +Beside << +Program;
         QTest::newRow("portable, a file in the data folder too")
-            << false << false << true << false << true << +Beside << +Beside << +Program;
+            << +NoData << false << true << false << true << +Beside << +Beside << +Program;
         QTest::newRow("portable, a seed file where an install keeps it")
-            << false << false << false << true << false << +Beside << +Beside << +Program;
-        QTest::newRow("installed, nothing yet") << true << false << false << false << false << +Seed << +Own << +Data;
+            << +NoData << false << false << true << false << +Beside << +Beside << +Program;
+        QTest::newRow("portable, a data folder without the mark")
+            << +FolderOnly << false << true << true << false << +Beside << +Beside << +Program;
+        QTest::newRow("installed, nothing yet")
+            << +Marked << false << false << false << false << +Seed << +Own << +Data;
         QTest::newRow("installed, a seed file, none of the player's")
-            << true << false << false << true << false << +Seed << +Own << +Data;
+            << +Marked << false << false << true << false << +Seed << +Own << +Data;
         QTest::newRow("installed, a file beside the program is never read")
-            << true << false << true << true << false << +Seed << +Own << +Data;
+            << +Marked << false << true << true << false << +Seed << +Own << +Data;
         QTest::newRow("installed, the player's own file")
-            << true << false << false << true << true << +Own << +Own << +Data;
+            << +Marked << false << false << true << true << +Own << +Own << +Data;
     }
 
     // Chosen from the install's mark, never from whether the folder can be written.
     void chosenFiles()
     {
-        QFETCH(bool, installed);
+        QFETCH(int, installed);
         QFETCH(bool, readOnly);
         QFETCH(bool, beside);
         QFETCH(bool, seeded);
@@ -131,8 +140,10 @@ private slots:
         QFETCH(int, write);
         QFETCH(int, waves);
 
-        if (installed)
+        if (installed == Marked)
             install();
+        else if (installed == FolderOnly)
+            QVERIFY(QDir().mkpath(data_));
         if (beside)
             QVERIFY(writeFile(program_ + "hakoron.ini", Shipped));
         if (seeded)
@@ -206,6 +217,43 @@ private slots:
         QVERIFY(QFileInfo(share).isFile());
         QCOMPARE(readFile(shipped), Shipped);
         QCOMPARE(QDir(program_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
+    // No home at all (no HOME, a user the password database does not know): the seed file is read,
+    // and the record stays in memory, never offered to the administrator's file.
+    void noHomeAtAll()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can run as a user the system does not know");
+        constexpr uid_t Unknown = 4243;
+        install();
+        QVERIFY(writeFile(seed_, Shipped));
+        // The user the child becomes must reach the install's folders.
+        QVERIFY(QFile::setPermissions(tmp_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ReadOther | QFile::ExeOther));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            qunsetenv("HOME");
+            if (::getpwuid(Unknown))
+                ::_exit(3);
+            if (::setgid(Unknown) != 0 || ::setuid(Unknown) != 0)
+                ::_exit(2);
+            GameState s;
+            s.Run.AppDir = program_;
+            const basAmida::ProfileFiles files = basAmida::RecordFiles(s.Run);
+            LoadHighScores(s.Run.HighScores, files.read);
+            const RecordOutcome outcome = RecordHighScore(s.Run.HighScores, 2, 800, files.write,
+                                                          answer(QStringLiteral("花子")), june15(), files.read);
+            const bool kept = s.Run.HighScores.HiScore == std::array<int32_t, 3>{500, 600, 800};
+            ::_exit(kept && outcome.notKept == basKBN_API::Failure::NoFolder && outcome.file.isEmpty() ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 3)
+            QSKIP("the password database knows the user the test runs as");
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readFile(seed_), Shipped);
     }
 };
 

@@ -46,6 +46,8 @@ public:
     void cut(const QString &on, size_t bytes, int times = 1) { faults_.push_back({Write, on, 0, bytes, times}); }
     // Runs before each call, with its log line and the file descriptor it is made on (or -1).
     std::function<void(Call, int fd, const QString &line)> before;
+    // The whole path of the open being made, for before: a temporary's letters are known only there.
+    QByteArray opening;
 
     QStringList log;
     std::chrono::milliseconds waited{0};
@@ -63,6 +65,7 @@ public:
     int open(const char *path, int flags, mode_t mode) override
     {
         const QString name = nameOf(path);
+        opening = path;
         if (fault(Open, -1, name))
             return -1;
         const int fd = ::open(path, flags, mode);

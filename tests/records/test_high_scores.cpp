@@ -132,6 +132,33 @@ private slots:
         QCOMPARE(t.HiScore[1], 0);
     }
 
+    // A player's first record starts from the administrator's seed file; a file of the player's own,
+    // even one emptied by hand, is never filled from it.
+    void seedOnlyBeforeTheFirstFile_data()
+    {
+        QTest::addColumn<bool>("emptied"); // the player's file is there, empty
+        QTest::newRow("no file yet") << false;
+        QTest::newRow("an emptied file") << true;
+    }
+    void seedOnlyBeforeTheFirstFile()
+    {
+        QFETCH(bool, emptied);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        const QString seed = dir.filePath(QStringLiteral("seed.ini"));
+        const QString shipped = QStringLiteral("[上級]\r\nスコア= 700\r\n名前=管理者\r\n日時=2005-06-15\r\n");
+        writeAll(seed, shipped);
+        if (emptied)
+            writeBytes(path, QByteArray());
+        HighScoreTable t;
+        NameBox box(QStringLiteral("太郎"));
+        RecordHighScore(t, 0, 865, path, box.ask(), fixedDay(June15), seed);
+        const QString mine = QStringLiteral("[初級]\r\nスコア= 865\r\n名前=太郎\r\n日時=2005-06-15\r\n");
+        QCOMPARE(readAll(path), cp932(emptied ? mine : shipped + mine));
+        QCOMPARE(readAll(seed), cp932(shipped));
+        QCOMPARE(t.HiScore[2], emptied ? 0 : 700);
+    }
+
     // Trimmed only to tell an empty answer; cut to 10 characters with its spaces. The file holds what
     // the code page can, and the blanks at the name's ends are gone after a restart, as on Windows.
     void nameRules_data()

@@ -141,6 +141,8 @@ private slots:
             {"section at the end", "[初級]\r\nスコア= 1\r\n", Middle, Name, v, "[初級]\r\nスコア= 1\r\n[中級]\r\n名前=v\r\n", v},
             {"last line without its end", "[初級]\r\nスコア= 1", Middle, Name, v,
              "[初級]\r\nスコア= 1\r\n[中級]\r\n名前=v\r\n", v},
+            {"last line ended by a lone CR", "[初級]\rスコア= 1\r", Middle, Name, v,
+             "[初級]\rスコア= 1\r[中級]\r\n名前=v\r\n", v},
             {"a new file", "", Beginner, Score, " 865", "[初級]\r\nスコア= 865\r\n", "865"},
             {"blanks around = stay", "[初級]\r\nスコア = 865 \r\n", Beginner, Score, " 900", "[初級]\r\nスコア = 900\r\n",
              "900"},
@@ -153,6 +155,8 @@ private slots:
             {"a value in single quotes", "[初級]\r\n", Beginner, Name, " '太郎' ", "[初級]\r\n名前=\" '太郎' \"\r\n",
              " '太郎' "},
             {"quotes that do not pair", "[初級]\r\n", Beginner, Name, "\"太郎'", "[初級]\r\n名前=\"太郎'\r\n", "\"太郎'"},
+            {"a NUL ends the value", "[初級]\r\n", Beginner, Name, QStringLiteral("太郎") + QChar(0) + QStringLiteral("花子"),
+             "[初級]\r\n名前=太郎\r\n", QStringLiteral("太郎")},
             {"blanks at the ends are not kept", "[初級]\r\n", Beginner, Name, "  太 郎 ", "[初級]\r\n名前=  太 郎 \r\n",
              QStringLiteral("太 郎")},
         };
@@ -273,6 +277,7 @@ private slots:
         QTest::newRow("quotes inside") << "[初級]\r\n名前=太\"郎\"\r\n" << Beginner << Name << "太\"郎\"";
         QTest::newRow("section in another case") << "[LEVEL]\r\nScore=1\r\n" << "level" << "Score" << "1";
         QTest::newRow("key in another case") << "[Level]\r\nSCORE=1\r\n" << "Level" << "score" << "1";
+        QTest::newRow("the first and last letters in another case") << "[AZ]\r\nk=1\r\n" << "az" << "k" << "1";
         QTest::newRow("full-width letters are not ASCII") << "[Ａ]\r\nk=1\r\n" << "A" << "k" << "";
         QTest::newRow("full-width letters in another case") << "[ＬＥＶＥＬ]\r\nk=1\r\n" << "ｌｅｖｅｌ" << "k" << "1";
         QTest::newRow("a full-width key in another case") << "[Level]\r\nＳｃｏｒｅ=1\r\n" << "Level" << "ｓＣＯＲＥ" << "1";
@@ -290,7 +295,7 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, read);
-        for (int form : {Cp932, Utf16, Utf16BigEndian})
+        for (int form : {Cp932, Utf8, Utf16, Utf16BigEndian})
             QCOMPARE(readProfileValue(inForm(file, form), section, key, 10), read);
     }
 
@@ -502,16 +507,24 @@ private slots:
         QCOMPARE(readProfileValue(content, Beginner, Name, length), read);
     }
 
-    // The new file takes the old one's permissions, and a link to the file stays a link.
+    // The new file takes the old one's permissions, and a link to the file stays a link; a
+    // relative link leads from the link's own folder, wherever the game was started.
+    void replacementKeepsModeAndLink_data()
+    {
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("absolute link") << false;
+        QTest::newRow("relative link") << true;
+    }
     void replacementKeepsModeAndLink()
     {
+        QFETCH(bool, relative);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("records/real.ini"));
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("records"))));
         writeBytes(target, cp932(QStringLiteral("[初級]\r\n名前=x\r\n")));
         QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
-        QVERIFY(QFile::link(target, path));
+        QVERIFY(QFile::link(relative ? QStringLiteral("records/real.ini") : target, path));
         PutIni(Beginner, Name, QStringLiteral("y"), path);
         QVERIFY(QFileInfo(path).isSymLink());
         QCOMPARE(readAll(target), cp932(QStringLiteral("[初級]\r\n名前=y\r\n")));
@@ -571,9 +584,13 @@ private slots:
                 QVERIFY(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
         }
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("hakoron.ini.tmp-Folder")));
+        // We never make links: one of our temporaries' names, to an old file, is someone else's.
+        const QString link = dir.filePath(QStringLiteral("hakoron.ini.tmp-Link01"));
+        QVERIFY(QFile::link(QStringLiteral("hakoron.ini.backup"), link));
         removeStaleTemporaries(path);
         QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        QStringList expected = kept + QStringList{QStringLiteral("hakoron.ini.tmp-Folder")};
+        QStringList expected
+            = kept + QStringList{QStringLiteral("hakoron.ini.tmp-Folder"), QStringLiteral("hakoron.ini.tmp-Link01")};
         left.sort();
         expected.sort();
         QCOMPARE(left, expected);

@@ -81,7 +81,7 @@ private slots:
     {
         QTest::addColumn<int>("call");
         QTest::addColumn<QString>("on");
-        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("error"); // 0: a write that takes no byte, however often it is made
         QTest::addColumn<Failure>("failure");
         using F = FaultyCalls;
         const QString tmp = QStringLiteral("hakoron.ini.tmp");
@@ -96,6 +96,7 @@ private slots:
         QTest::newRow("disk full while writing") << int(F::Write) << tmp << ENOSPC << Failure::NoRoom;
         QTest::newRow("quota reached while writing") << int(F::Write) << tmp << EDQUOT << Failure::NoRoom;
         QTest::newRow("write error") << int(F::Write) << tmp << EIO << Failure::DiskError;
+        QTest::newRow("write takes nothing") << int(F::Write) << tmp << 0 << Failure::DiskError;
         QTest::newRow("sync error") << int(F::Fsync) << tmp << EIO << Failure::DiskError;
         QTest::newRow("disk full at the sync") << int(F::Fsync) << tmp << ENOSPC << Failure::NoRoom;
         QTest::newRow("error at the close") << int(F::Close) << tmp << EIO << Failure::DiskError;
@@ -122,7 +123,10 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         writeBytes(path, Start);
         FaultyCalls calls(dir.path());
-        calls.fail(FaultyCalls::Call(call), on, error, 1000000);
+        if (error == 0)
+            calls.cut(on, 0, 1000);
+        else
+            calls.fail(FaultyCalls::Call(call), on, error, 1000000);
         HighScoreTable t;
         const RecordOutcome outcome = record(t, path, &calls);
         QVERIFY(outcome.recorded);
@@ -323,6 +327,111 @@ private slots:
         QVERIFY(calls.waited >= basKBN_API::LockWait);
         QCOMPARE(readAll(path), Start);
         QCOMPARE(t.HiScore[0], 900);
+    }
+
+    // Whoever keeps no lock may swap the file for a FIFO or a link just as the store reads it under
+    // its own: it is neither replaced nor written through, and the outcome says what is there.
+    void swappedWhileRead_data()
+    {
+        QTest::addColumn<bool>("fifo"); // else a link to another file
+        QTest::newRow("a FIFO") << true;
+        QTest::newRow("a link") << false;
+    }
+    void swappedWhileRead()
+    {
+        QFETCH(bool, fifo);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        const QString other = dir.filePath(QStringLiteral("other.ini"));
+        const QByteArray name = QFile::encodeName(path);
+        writeBytes(path, Start);
+        writeBytes(other, "[other]\r\n");
+        FaultyCalls calls(dir.path());
+        bool swapped = false;
+        calls.before = [&](FaultyCalls::Call, int, const QString &line) {
+            if (swapped || line != QLatin1String("open hakoron.ini")
+                || !calls.log.contains(QStringLiteral("flock hakoron.ini.lock")))
+                return;
+            swapped = true;
+            QCOMPARE(::unlink(name.constData()), 0);
+            if (fifo)
+                QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+            else
+                QCOMPARE(::symlink("other.ini", name.constData()), 0);
+        };
+        HighScoreTable t;
+        QCOMPARE(record(t, path, &calls).notKept, Failure::NotAFile);
+        QVERIFY(swapped);
+        QVERIFY(fifo ? S_ISFIFO(modeOf(path)) : S_ISLNK(modeOf(path)));
+        QCOMPARE(readAll(other), QByteArray("[other]\r\n"));
+        QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("hakoron.ini"), QStringLiteral("other.ini")}));
+        QCOMPARE(t.HiScore[0], 900);
+    }
+
+    // The copy before us removed the lock file as we opened it, and a third copy made a new one
+    // and holds it: the old file we then lock is no lock, and we wait for the third.
+    void lockFileReplacedBeforeItIsLocked()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        const QByteArray lock = QFile::encodeName(path + QStringLiteral(".lock"));
+        writeBytes(path, Start);
+        FaultyCalls calls(dir.path());
+        int third = -1;
+        calls.before = [&](FaultyCalls::Call call, int, const QString &) {
+            if (call != FaultyCalls::Flock || third >= 0)
+                return;
+            QCOMPARE(::unlink(lock.constData()), 0);
+            third = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+            QVERIFY(third >= 0);
+            QCOMPARE(::flock(third, LOCK_EX | LOCK_NB), 0);
+        };
+        HighScoreTable t;
+        const RecordOutcome outcome = record(t, path, &calls);
+        ::close(third);
+        QCOMPARE(outcome.notKept, Failure::LockBusy);
+        QVERIFY(calls.waited >= basKBN_API::LockWait);
+        QCOMPARE(readAll(path), Start);
+        QCOMPARE(t.HiScore[0], 900);
+    }
+
+    // A link planted where the lock file goes is not followed: nothing is made where it leads.
+    void linkAtTheLock()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        const QString lock = path + QStringLiteral(".lock");
+        writeBytes(path, Start);
+        QVERIFY(QFile::link(QStringLiteral("made.txt"), lock));
+        FaultyCalls calls(dir.path());
+        HighScoreTable t;
+        QCOMPARE(record(t, path, &calls).notKept, Failure::LockNotAFile);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("made.txt"))));
+        QVERIFY(S_ISLNK(modeOf(lock)));
+        QCOMPARE(readAll(path), Start);
+        QCOMPARE(t.HiScore[0], 900);
+    }
+
+    // Another copy's temporary under the name ours was to take is left alone: ours takes another.
+    void temporaryNameTaken()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        writeBytes(path, Start);
+        FaultyCalls calls(dir.path());
+        QString taken;
+        calls.before = [&](FaultyCalls::Call call, int, const QString &line) {
+            if (call != FaultyCalls::Open || line != QLatin1String("open hakoron.ini.tmp") || !taken.isEmpty())
+                return;
+            taken = QFile::decodeName(calls.opening);
+            writeBytes(taken, "another copy's");
+        };
+        HighScoreTable t;
+        QVERIFY(!record(t, path, &calls).failed());
+        QCOMPARE(readAll(path), recorded(Start));
+        QVERIFY(!taken.isEmpty());
+        QCOMPARE(readAll(taken), QByteArray("another copy's"));
+        QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("hakoron.ini"), QFileInfo(taken).fileName()}));
     }
 
     // A symbolic link at the file is followed only as the kernel follows links in sticky shared
