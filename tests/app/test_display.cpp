@@ -52,6 +52,9 @@ private slots:
         QTest::newRow("a socket given as a path") << unset << unset << Var("/tmp/compositor") << unset << unset << true << QStringList{"/tmp/compositor"} << +Starts;
         QTest::newRow("a socket name without a runtime folder") << unset << unset << Var("wayland-1") << unset << unset << true << w1 << +NoDisplay;
         QTest::newRow("WAYLAND_DISPLAY empty") << unset << unset << Var("") << unset << run << true << w0 << +NoDisplay;
+        QTest::newRow("a runtime folder set empty") << unset << unset << Var("wayland-1") << unset << Var("") << true << QStringList{"/wayland-1"} << +NoDisplay;
+        QTest::newRow("Wayland session type, no plugin nor WAYLAND_DISPLAY") << unset << unset << unset << Var("wayland") << run << false << w0 << +NoDisplay;
+        QTest::newRow("WAYLAND_DISPLAY empty, no plugin") << unset << unset << Var("") << unset << run << false << w0 << +NoDisplay;
         // clang-format on
     }
 
@@ -118,6 +121,9 @@ private slots:
         QCOMPARE(s.qpaPlatform, unset);
         QVERIFY(s.platformArgument);
         QVERIFY(!ReadDisplaySettings(2, argv).platformArgument);
+        char doubleDash[] = "--platform";
+        char *qtsOwnSpelling[] = {program, doubleDash, value, nullptr};
+        QVERIFY(ReadDisplaySettings(3, qtsOwnSpelling).platformArgument);
     }
 };
 

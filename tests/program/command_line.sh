@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# --help and --version answer with no display at all, exit 0, and leave the
-# lock folder, the home folder and the program's folder as they were.
+# --help and --version answer with no display at all, exit 0 (not where stdout
+# is full), and leave the lock folder, the home folder and the program's folder
+# as they were.
 #   command_line.sh PROGRAM RELEASE
 set -euo pipefail
 program=$1 release=$2
@@ -31,6 +32,14 @@ for args in "--version" "-v" "--help" "-h" "-?" "--unknown --version" "file.png 
   [ ! -s "$work/stderr" ] || { echo "$args: wrote to stderr: $(cat "$work/stderr")"; status=1; }
   rm -f "$work/stderr"
   [ "$(snapshot)" = "$before" ] || { echo "$args: files changed:"; diff <(echo "$before") <(snapshot) || true; status=1; }
+done
+# An answer that cannot be written is no success.
+for args in --version --help; do
+  if env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+    timeout 10 "$work/hakoron" "$args" >/dev/full 2>/dev/null; then
+    echo "$args: exit 0 with stdout full"
+    status=1
+  fi
 done
 [ "$status" -eq 0 ] && echo ok
 exit "$status"

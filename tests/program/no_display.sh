@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # With no display to open the program says so in one line and exits 1, before
-# Qt would abort, touching nothing; with one it starts as ever.
+# Qt would abort, touching nothing; with one it starts as ever, its title
+# readable to older tools under the C locale too.
 #   no_display.sh BINDIR
 set -euo pipefail
 bindir=$1
@@ -44,6 +45,11 @@ pids+=($!)
 if ! wait_for 20 xdo search --onlyvisible --pid "${pids[-1]}" --name '^ハコロン$'; then
   echo "with DISPLAY set, no window: $(cat "$work/stderr")"
   status=1
+else
+  # The empty environment's C locale: Xlib writes the legacy title in the locale's encoding.
+  win=$(xdo search --onlyvisible --pid "${pids[-1]}" --name '^ハコロン$' | head -n 1)
+  title=$(LC_ALL=C.UTF-8 xprop -id "$win" WM_NAME)
+  grep -q '= "ハコロン"$' <<<"$title" || { echo "under the C locale the legacy title reads: $title"; status=1; }
 fi
 [ "$status" -eq 0 ] && echo ok
 exit "$status"
