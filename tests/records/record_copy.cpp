@@ -218,6 +218,9 @@ int kills(const QString &folder, int rounds, int seconds)
         firstRecordUs = firstRecordUs < 0 ? us : std::min(firstRecordUs, us);
     }
     const qint64 spreadUs = 3 * firstRecordUs;
+    // Those copies were killed too, maybe with a temporary of their next record made.
+    basKBN_API::removeStaleTemporaries(file, std::chrono::seconds(0));
+    QFile::remove(lockFile);
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
