@@ -259,8 +259,7 @@ void CaptionedDialog::readWindowManager()
     const bool desktop = answer && answer->titleOnly;
     qApp->setProperty(DesktopCaptions, desktop);
     if (desktop) {
-        const QMargins m = answer->frame;
-        qApp->setProperty(DesktopFrame, QRect(m.left(), m.top(), m.right(), m.bottom()));
+        qApp->setProperty(DesktopFrame, QVariant::fromValue(answer->frame));
     } else {
         AskMoveOnlyUndecorated(windowHandle());
         setOwnCaption(true);
@@ -283,8 +282,7 @@ QRect CaptionedDialog::outerGeometry() const
     if (own_)
         return geometry();
     // As the window manager said: before the window is mapped, Qt knows no frame.
-    const QRect m = qApp->property(DesktopFrame).toRect();
-    return geometry().adjusted(-m.left(), -m.top(), m.width(), m.height());
+    return geometry().marginsAdded(qApp->property(DesktopFrame).value<QMargins>());
 }
 
 void CaptionedDialog::mousePressEvent(QMouseEvent *e)

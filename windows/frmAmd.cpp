@@ -198,7 +198,8 @@ void frmAmd::buildCounters(QWidget *p)
     counter.background = Qt::white;
     counter.border = Border::Sunken;
     for (int i = 0; i < CounterCount; ++i) {
-        lbldeld_[i] = MakeLabel(p, QRect(columns[i / FaceCount], 210 + DieSize * (i % FaceCount), 28, 25), QStringLiteral("0"), counter);
+        const QRect cell(columns[i / FaceCount], 210 + DieSize * (i % FaceCount), 28, 25);
+        lbldeld_[i] = MakeLabel(p, cell, QStringLiteral("0"), counter);
         lbldeld_[i]->setObjectName(QStringLiteral("lbldeld%1").arg(i));
     }
 }
