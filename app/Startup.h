@@ -3,12 +3,12 @@
 // real sound, clock, random source and link opener.
 #pragma once
 
+#include "Activation.h"
 #include "Main.h"
 #include "Random.h"
 #include "SingleCopy.h"
 #include "Sound.h"
 #include "UrlOpener.h"
-#include "WindowHints.h"
 
 #include <memory>
 

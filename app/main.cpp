@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "Activation.h"
 #include "Application.h"
 #include "Display.h"
 #include "Fonts.h"
 #include "GameState.h"
 #include "Startup.h"
-#include "WindowHints.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

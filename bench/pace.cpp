@@ -10,6 +10,7 @@
 //
 // After LANDINGS landings (default 4) the player starts afresh with 始めから,
 // so that each run sees many first dice of a game.
+#include "Modal.h"
 #include "Application.h"
 #include "Startup.h"
 #include "frmAmd.h"
@@ -122,7 +123,7 @@ private:
     // Answers whatever modal window is up, as a player would.
     void player()
     {
-        QWidget *modal = QApplication::activeModalWidget();
+        QWidget *modal = TopModal();
         if (auto *menu = qobject_cast<frmMenu *>(modal)) {
             const double t = now();
             menu->cmdMod(0)->click();

@@ -3,7 +3,7 @@
 
 #include "Fonts.h"
 #include "QtTexts.h"
-#include "WindowHints.h"
+#include "CompositorSizes.h"
 
 #include <QApplication>
 #include <QEvent>

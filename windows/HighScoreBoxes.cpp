@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "HighScoreBoxes.h"
 
-#include "Widgets.h"
+#include "DialogFrame.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -92,7 +92,7 @@ void ShowHighScoreList(QWidget *parent, const HighScoreTable &table)
     box.addButton(QStringLiteral("続行(&C)"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    ExecModal(box);
+    ExecBox(box);
 }
 
 QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title, const QString &offered)
@@ -104,7 +104,7 @@ QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title,
     box.setTextValue(offered);
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("キャンセル"));
-    return ExecModal(box) == QDialog::Accepted ? box.textValue() : QString();
+    return ExecBox(box) == QDialog::Accepted ? box.textValue() : QString();
 }
 
 QString RecordNotKeptText(const RecordOutcome &o)
@@ -122,7 +122,7 @@ void ShowRecordNotKept(QWidget *parent, const RecordOutcome &outcome)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("ハイスコア"), RecordNotKeptText(outcome), QMessageBox::Ok,
                     parent);
     box.setTextFormat(Qt::PlainText);
-    ExecModal(box);
+    ExecBox(box);
 }
 
 StoreAccess StoreBesideTheWindows() { return StoreAccess{nullptr, storeBesideTheWindows}; }

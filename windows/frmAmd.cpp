@@ -4,6 +4,7 @@
 #include "Board.h"
 #include "BoardView.h"
 #include "HighScoreBoxes.h"
+#include "Modal.h"
 #include "Run.h"
 #include "Widgets.h"
 #include "frmKBNinfo.h"
@@ -333,7 +334,7 @@ bool frmAmd::askRestart()
                     QStringLiteral("今のゲームを終了してメニューに戻りますか？"), QMessageBox::Yes | QMessageBox::No,
                     this);
     box.setDefaultButton(QMessageBox::Yes);
-    return ExecModal(box) == QMessageBox::Yes;
+    return ExecBox(box) == QMessageBox::Yes;
 }
 
 RandomSource &frmAmd::random() { return services_.random; }

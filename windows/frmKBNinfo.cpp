@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "frmKBNinfo.h"
 
+#include "DialogFrame.h"
 #include "Widgets.h"
-#include "WindowHints.h"
+#include "Windowing.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -36,7 +37,7 @@ void showBox(QWidget *owner, QMessageBox::Icon icon, const QString &title, const
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
-    ExecModal(box);
+    ExecBox(box);
 }
 
 // Clicks and presses on a control end there instead of reaching the window's background.

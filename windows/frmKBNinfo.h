@@ -3,7 +3,7 @@
 #pragma once
 
 #include "UrlOpener.h"
-#include "Widgets.h"
+#include "DialogFrame.h"
 
 class QLabel;
 class QPushButton;

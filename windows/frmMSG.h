@@ -5,7 +5,7 @@
 
 #include "GameState.h"
 #include "Services.h"
-#include "Widgets.h"
+#include "DialogFrame.h"
 
 #include <QTimer>
 

@@ -4,7 +4,7 @@
 
 #include "GameHost.h"
 #include "GameState.h"
-#include "Widgets.h"
+#include "DialogFrame.h"
 
 #include <array>
 

@@ -5,7 +5,9 @@
 // drawn; a later start's activation and the end of the launcher's busy feedback
 // as the root window receives them; and a dialog that gets no answer drawing its
 // own caption, one line of face colour above its client area.
+#include "Activation.h"
 #include "Application.h"
+#include "DialogFrame.h"
 #include "Widgets.h"
 #include "WindowHints.h"
 
@@ -194,15 +196,17 @@ private slots:
         QCOMPARE(heard.startupInfo, remove);
     }
 
-    // First the one dialog that asks; every later one draws its own caption at once.
+    // First the one dialog of a window that asks; every later one draws its own caption at once.
     void noAnswerFromTheWindowManager()
     {
         pretendWindowManager(true);
-        CaptionedDialog asking(nullptr, QSize(200, 100));
+        QWidget owner;
+        owner.show();
+        CaptionedDialog asking(&owner, QSize(200, 100));
         QVERIFY(!asking.ownCaption()); // asks for the window manager's title bar
         asking.show();
         QTRY_VERIFY_WITH_TIMEOUT(asking.ownCaption(), 10000);
-        CaptionedDialog next(nullptr, QSize(200, 100));
+        CaptionedDialog next(&owner, QSize(200, 100));
         QVERIFY(next.ownCaption());
     }
 

@@ -4,7 +4,7 @@
 // outside it, whatever size a drag asks; so does a window that fixes its size again as it
 // shows (a message box). The offscreen platform reports states and sizes as Wayland's
 // does, as its own word after the request.
-#include "WindowHints.h"
+#include "CompositorSizes.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -2,11 +2,12 @@
 // The About window: its layout and look, the version line, what closes it,
 // the messages of the home-page link for each outcome, and how the desktop
 // opener reads the handler it starts.
+#include "Modal.h"
 #include "FakeServices.h"
 #include "Fonts.h"
 #include "Run.h"
 #include "Application.h"
-#include "WindowHints.h"
+#include "Windowing.h"
 #include "frmAmd.h"
 #include "frmKBNinfo.h"
 
@@ -57,7 +58,7 @@ std::shared_ptr<BoxSeen> answerNextBox(QObject *owner, std::function<void()> the
     auto *poll = new QTimer(owner);
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, seen, then] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<QMessageBox *>(TopModal());
         if (!box)
             return;
         poll->stop();
@@ -560,7 +561,7 @@ private slots:
         bool runningAfterClick = false;
         std::shared_ptr<BoxSeen> seen;
         QTimer::singleShot(0, &w, [&] {
-            auto *about = dynamic_cast<frmKBNinfo *>(QApplication::activeModalWidget());
+            auto *about = dynamic_cast<frmKBNinfo *>(TopModal());
             QVERIFY(about);
             auto *link = about->findChild<QLabel *>(QStringLiteral("Label1"));
             QVERIFY(link);

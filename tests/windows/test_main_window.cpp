@@ -2,6 +2,7 @@
 // The main window on the offscreen platform: where every control stands,
 // its look, the menus, the legend, presses on the board, the restart flow
 // with its question box, the first activation and the quit commands.
+#include "Modal.h"
 #include "Bins.h"
 #include "Board.h"
 #include "BoardView.h"
@@ -30,7 +31,7 @@ void onNextModal(std::function<void(QWidget *)> answer)
     auto *poll = new QTimer;
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
+        if (QWidget *w = TopModal()) {
             poll->stop();
             poll->deleteLater();
             answer(w);
@@ -427,7 +428,7 @@ private slots:
         QApplication::sendEvent(&f.w, &later);
         QTest::qWait(100);
         QCOMPARE(menus, 1);
-        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!TopModal());
     }
 
     // Each window the main window opens gives it the keyboard back when it

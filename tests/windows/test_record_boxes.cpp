@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The high-score boxes as the player meets them: the list with its three buttons, and the name box.
+#include "Modal.h"
 #include "HighScoreBoxes.h"
 #include "Application.h"
 
@@ -40,7 +41,7 @@ QStringList captions(const QList<QPushButton *> &buttons)
 void whenBoxOpens(std::function<void(QWidget *)> act)
 {
     QTimer::singleShot(0, [act] {
-        if (QWidget *box = QApplication::activeModalWidget())
+        if (QWidget *box = TopModal())
             act(box);
     });
 }
@@ -133,7 +134,7 @@ private slots:
         guard.setSingleShot(true);
         bool stuck = false;
         connect(&guard, &QTimer::timeout, [&] {
-            if (QWidget *box = QApplication::activeModalWidget()) {
+            if (QWidget *box = TopModal()) {
                 stuck = true;
                 box->close();
             }
@@ -142,7 +143,7 @@ private slots:
         ShowHighScoreList(nullptr, HighScoreTable{});
         QVERIFY(answered);
         QVERIFY(!stuck);
-        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!TopModal());
     }
 
     // Prompt, title and the offered name in the field, ready to be typed over; OK and キャンセル.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The result window: what it loads from the ended game, the tally of score,
 // bonus and pips left into a total, and "終了" closing it at any moment.
+#include "Modal.h"
 #include "ButtonFace.h"
 #include "FakeServices.h"
 #include "Fonts.h"
@@ -416,7 +417,7 @@ private slots:
         bool overWindow = false;
         bool tallyRunning = false;
         const auto answer = [&] {
-            QWidget *box = QApplication::activeModalWidget();
+            QWidget *box = TopModal();
             if (!box || box == w.get())
                 return;
             asked = true;
@@ -456,7 +457,7 @@ private slots:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QTimer answer;
         connect(&answer, &QTimer::timeout, [&] {
-            QWidget *box = QApplication::activeModalWidget();
+            QWidget *box = TopModal();
             if (!box || box == w.get() || box->parentWidget() != w.get())
                 return;
             boxes << box->windowTitle();
@@ -506,7 +507,7 @@ private slots:
         counter.start(20);
         QTimer::singleShot(0, w.get(), [&] {
             QTimer::singleShot(0, w.get(), [&] {
-                if (QWidget *box = QApplication::activeModalWidget(); box && box != w.get()) {
+                if (QWidget *box = TopModal(); box && box != w.get()) {
                     ticksAtTheName = ticks;
                     QMetaObject::invokeMethod(box, "accept");
                 }

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// Which windowing system the game runs on, once the application exists.
+#pragma once
+
+#include <QString>
+
+// Either of Qt's Wayland plugins.
+bool IsWayland();
+// Qt's xcb plugin: an X server, with or without a window manager.
+bool IsX11();
+
+// The windowing system a Qt platform plugin stands for, as a player knows it:
+// "X11" for xcb, "Wayland" for either Wayland plugin, any other by its own name.
+QString WindowingSystemName(const QString &platform);
