@@ -6,6 +6,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 // From the Motif window manager's hints: which fields count, one function, two decorations.
@@ -14,6 +16,8 @@ constexpr uint32_t DecorationsGiven = 1 << 1;
 constexpr uint32_t FunctionMove = 1 << 2;
 constexpr uint32_t DecorBorder = 1 << 1;
 constexpr uint32_t DecorTitle = 1 << 3;
+
+constexpr int FrameAnswerTries = 50;
 
 void askMotif(QWindow *window, uint32_t decorations)
 {
@@ -46,14 +50,11 @@ std::optional<TitleAnswer> AnswerToTitleOnly(QWindow *window)
     xcb_connection_t *c = x11::connection();
     if (!c || !window)
         return TitleAnswer{};
-    const auto id = xcb_window_t(window->winId());
-    const auto actions = x11::property32(c, id, "_NET_WM_ALLOWED_ACTIONS");
-    const auto extents = x11::property32(c, id, "_NET_FRAME_EXTENTS");
-    if (!actions || !extents || extents->size() < 4)
+    const auto actions = x11::property32(c, xcb_window_t(window->winId()), "_NET_WM_ALLOWED_ACTIONS");
+    const std::optional<QMargins> frame = FrameExtents(window);
+    if (!actions || !frame)
         return std::nullopt; // not managed yet
-    // left, right, top, bottom
-    const auto &e = *extents;
-    TitleAnswer answer{true, QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]))};
+    TitleAnswer answer{true, *frame};
     for (const char *name : {"_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
                              "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_FULLSCREEN"})
         if (std::find(actions->begin(), actions->end(), x11::atom(c, name)) != actions->end())
@@ -63,3 +64,35 @@ std::optional<TitleAnswer> AnswerToTitleOnly(QWindow *window)
     return answer;
 }
 
+
+std::optional<QMargins> FrameExtents(QWindow *window)
+{
+    xcb_connection_t *c = x11::connection();
+    if (!c || !window)
+        return std::nullopt;
+    const auto e = x11::property32(c, xcb_window_t(window->winId()), "_NET_FRAME_EXTENTS");
+    if (!e || e->size() < 4)
+        return std::nullopt;
+    return QMargins(int((*e)[0]), int((*e)[2]), int((*e)[1]), int((*e)[3])); // left, right, top, bottom
+}
+
+std::optional<QMargins> FrameToCome(QWindow *window)
+{
+    xcb_connection_t *c = x11::connection();
+    if (!c || !window || !x11::windowManagerRunning(c))
+        return std::nullopt;
+    const auto id = xcb_window_t(window->winId());
+    xcb_client_message_event_t request{};
+    request.format = 32;
+    request.type = x11::atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    x11::sendToRoot(c, id, x11::rootOf(c, id), request);
+    xcb_flush(c);
+    // Window managers answer within a round trip or two (openbox, mutter); one that does
+    // not take the request (KWin) never does.
+    for (int tries = 0; tries < FrameAnswerTries; ++tries) {
+        if (const std::optional<QMargins> frame = FrameExtents(window))
+            return frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return std::nullopt;
+}

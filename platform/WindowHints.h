@@ -28,3 +28,10 @@ struct TitleAnswer {
 // nullopt while the window manager has not managed the window yet; no title on
 // platforms other than X11.
 std::optional<TitleAnswer> AnswerToTitleOnly(QWindow *window);
+
+// The frame the window manager has put around a window, once it has managed it.
+std::optional<QMargins> FrameExtents(QWindow *window);
+// The frame the window manager will put around a window not yet mapped, as it
+// estimates it when asked (_NET_REQUEST_FRAME_EXTENTS); nullopt without a window
+// manager, where it does not answer in time, and on platforms other than X11.
+std::optional<QMargins> FrameToCome(QWindow *window);

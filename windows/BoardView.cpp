@@ -64,6 +64,11 @@ void BoardView::paintEvent(QPaintEvent *e)
 
 void BoardView::mousePressEvent(QMouseEvent *e)
 {
+    // A die lies over the board as a control of its own: a press on it is the die's, and
+    // a die has nothing to do with one.
+    for (int i = 0; i < DiceRecords; ++i)
+        if (spriteRect(i).contains(e->position().toPoint()))
+            return;
     const QPointF at = e->position() - QPointF(Edge, Edge);
     press_(int(e->button()), int(e->modifiers()), float(at.x()), float(at.y()));
 }

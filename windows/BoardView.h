@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The board picAMD on screen: its retained picture with the die sprites over
-// it. Painting reads the screen state and nothing else; presses go to the
-// rules through the window.
+// it. Painting reads the screen state and nothing else; presses on the board
+// go to the rules through the window, presses on a die stay the die's.
 #pragma once
 
 #include "GameState.h"

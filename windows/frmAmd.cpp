@@ -7,6 +7,8 @@
 #include "Modal.h"
 #include "Run.h"
 #include "Widgets.h"
+#include "WindowHints.h"
+#include "Windowing.h"
 #include "frmKBNinfo.h"
 #include "frmMSG.h"
 #include "frmMenu.h"
@@ -21,6 +23,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 // The side panel. Only its legend of faces is a retained picture: the rest of
 // it is plain window colour, and a whole-panel picture would hold 200 kB for that.
@@ -51,6 +55,8 @@ private:
 namespace {
 
 const FontSpec Gothic9Bold{Face::Gothic, 9, true};
+// A compositor's title bar, as far as the game needs to leave room for one.
+const QMargins RoomForATitleBar{0, 40, 0, 0};
 const FontSpec Gothic96{Face::Gothic, 9.6};
 
 LabelLook counterLook()
@@ -125,6 +131,8 @@ void frmAmd::buildBoard()
         const PopUp &pop = s_.Screen.lblScr[n];
         lblScr_[n] = MakeLabel(board_, QRect(2 + pop.Left, 2 + pop.Top, 36, 17), QString(), look);
         lblScr_[n]->setObjectName(QStringLiteral("lblScr%1").arg(n));
+        // A control over the board: a press on a pop-up is the pop-up's, not the board's.
+        lblScr_[n]->setAttribute(Qt::WA_NoMousePropagation);
     }
 }
 
@@ -142,14 +150,42 @@ void frmAmd::setUpGameTimer()
 
 void frmAmd::placeOnScreen()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        // On a screen smaller than the window (a large scale factor) the top left stays on it:
-        // the title bar and the menu bar are what the player needs to reach.
-        const QRect area = screen->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // On a screen smaller than the window (a large scale factor) its top stays on it: the
+    // title bar and the menu bar are what the player needs to reach. A compositor places
+    // the window itself (KWin centres it, above the screen's top), so there the window
+    // starts as large as fits, its content at its own size from the top, and may grow.
+    if (IsWayland()) {
+        const QSize fits = size().boundedTo(area.size().shrunkBy(RoomForATitleBar));
+        if (fits != size()) {
+            setMinimumSize(fits);
+            resize(fits);
+        }
+        return;
     }
+    // The frame as it will be, so that the title bar is centred with the rest: the window
+    // manager tells it for a window made but not yet shown.
+    if (IsX11())
+        winId();
+    const std::optional<QMargins> frame = FrameToCome(windowHandle());
+    centreWithFrame(frame.value_or(QMargins()));
+    frameToCome_ = !frame && IsX11();
+}
+
+void frmAmd::centreWithFrame(const QMargins &margins)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = QRect(QPoint(), size()).marginsAdded(margins);
+    frame.moveCenter(area.center());
+    frame.moveTopLeft(QPoint(std::max(frame.left(), area.left()), std::max(frame.top(), area.top())));
+    // The client area's own place, as the window manager keeps it, whatever Qt knows of the frame.
+    setGeometry(frame.marginsRemoved(margins));
 }
 
 frmAmd::~frmAmd() = default;
@@ -377,6 +413,10 @@ bool frmAmd::event(QEvent *e)
 
 void frmAmd::activated()
 {
+    // A window manager that would not tell its frame in advance has drawn it by now.
+    if (std::exchange(frameToCome_, false))
+        if (const std::optional<QMargins> frame = FrameExtents(windowHandle()))
+            centreWithFrame(*frame);
     // Once per run, on the first activation; one that comes while that menu
     // is still open opens no second one.
     if (s_.Run.MenuShown || firstMenuOpen_ || ending_)
@@ -384,6 +424,15 @@ void frmAmd::activated()
     firstMenuOpen_ = true;
     openLevelMenu();
     s_.Run.MenuShown = True;
+}
+
+void frmAmd::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    // A compositor's new size comes with a new buffer, into which Qt copies the old one at
+    // the old frame's offset: all of it is drawn again.
+    if (IsWayland())
+        update();
 }
 
 void frmAmd::closeEvent(QCloseEvent *e)

@@ -52,6 +52,7 @@ public:
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void buildBoard();
@@ -59,6 +60,7 @@ private:
     void buildCounters(QWidget *panel);
     void setUpGameTimer();
     void placeOnScreen();
+    void centreWithFrame(const QMargins &margins);
     void buildMenus();
     void drawLegend();
     void activated();
@@ -74,4 +76,5 @@ private:
     frmMenu *menu_ = nullptr;
     bool firstMenuOpen_ = false;
     bool ending_ = false;
+    bool frameToCome_ = false; // placed before the window manager told its frame
 };

@@ -8,10 +8,13 @@
 #include "Activation.h"
 #include "Application.h"
 #include "DialogFrame.h"
+#include "Modal.h"
 #include "Widgets.h"
 #include "WindowHints.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
@@ -94,6 +97,19 @@ public:
 private:
     xcb_connection_t *c_;
     xcb_window_t root_;
+};
+
+// Counts the close requests that reach it, and refuses them.
+class CloseCounter final : public QWidget {
+public:
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        ++closes;
+        e->ignore();
+    }
 };
 
 } // namespace
@@ -208,6 +224,46 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(asking.ownCaption(), 10000);
         CaptionedDialog next(&owner, QSize(200, 100));
         QVERIFY(next.ownCaption());
+    }
+
+    // The window manager's close request (WM_DELETE_WINDOW, as a title bar's close
+    // button sends it) reaches the window behind a running dialog: Qt would drop it for a
+    // window that a Qt-modal dialog blocks.
+    void closeRequestUnderADialog()
+    {
+        CloseCounter owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QDialog dialog(&owner);
+        QTimer::singleShot(0, &dialog, [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            xcb_connection_t *c = connection();
+            xcb_client_message_event_t close{};
+            close.response_type = XCB_CLIENT_MESSAGE;
+            close.format = 32;
+            close.window = xcb_window_t(owner.winId());
+            close.type = atom(c, "WM_PROTOCOLS");
+            close.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+            close.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(c, false, close.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&close));
+            xcb_flush(c);
+            QTRY_COMPARE(owner.closes, 1);
+            dialog.accept();
+        });
+        ExecModal(dialog);
+        QCOMPARE(owner.closes, 1);
+    }
+
+    // The frame a window manager says it will draw, read before the window shows.
+    void frameToCome()
+    {
+        QWidget w;
+        w.winId();
+        QCOMPARE(FrameToCome(w.windowHandle()), std::nullopt); // no window manager
+        pretendWindowManager(true);
+        set32(connection(), xcb_window_t(w.winId()), "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, {1, 2, 20, 3});
+        sync(connection());
+        QCOMPARE(FrameToCome(w.windowHandle()), std::optional(QMargins(1, 20, 2, 3)));
     }
 
     // A raised edge, the caption, a line of face colour, the client area.

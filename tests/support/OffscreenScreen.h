@@ -10,20 +10,27 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <utility>
+
 // Runs the test object T on one screen of width x height pixels at the given
-// device pixel ratio, with QT_SCALE_FACTOR as given ("" for none).
-template <class T>
-int RunOnScreen(int argc, char **argv, int width, int height, int dpr, const QByteArray &scaleFactor)
+// device pixel ratio, with QT_SCALE_FACTOR as given ("" for none). Without
+// frame margins, the platform draws no frame around windows, as a compositor
+// that draws its own title bar does.
+template <class T, class... Args>
+int RunOnScreen(int argc, char **argv, int width, int height, int dpr, const QByteArray &scaleFactor,
+                bool frameMargins = true, Args &&...testArguments)
 {
     QTemporaryDir tmp;
     if (!tmp.isValid())
         return 1;
     QFile config(tmp.filePath(QStringLiteral("screen.json")));
-    const QByteArray screen = QStringLiteral(R"({"screens": [{"name": "test", "width": %1, "height": %2, "dpr": %3}]})")
-                                  .arg(width)
-                                  .arg(height)
-                                  .arg(dpr)
-                                  .toLatin1();
+    const QByteArray screen =
+        QStringLiteral(R"({"windowFrameMargins": %4, "screens": [{"name": "test", "width": %1, "height": %2, "dpr": %3}]})")
+            .arg(width)
+            .arg(height)
+            .arg(dpr)
+            .arg(frameMargins ? QStringLiteral("true") : QStringLiteral("false"))
+            .toLatin1();
     if (!config.open(QIODevice::WriteOnly) || config.write(screen) < 0)
         return 1;
     config.close();
@@ -37,6 +44,6 @@ int RunOnScreen(int argc, char **argv, int width, int height, int dpr, const QBy
 
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    T test;
+    T test(std::forward<Args>(testArguments)...);
     return QTest::qExec(&test, argc, argv);
 }

@@ -200,24 +200,47 @@ private slots:
     }
 
     // A press lands in the cell under the pointer: the board's 2-pixel edge
-    // is not part of its coordinates.
+    // is not part of its coordinates. A die or a pop-up over the board is a
+    // control of its own, and a press on it lays no rung.
     void pressesOnTheBoard_data()
     {
         QTest::addColumn<QPoint>("at"); // on the widget, the edge included
+        QTest::addColumn<QString>("over"); // what lies over the board there
         QTest::addColumn<int>("gap");   // 0: ignored
         QTest::addColumn<int>("row");
-        QTest::newRow("last pixel of gap 1, row 20") << QPoint(2 + 79, 2 + 104) << 1 << 20;
-        QTest::newRow("first pixel of gap 2, row 21") << QPoint(2 + 80, 2 + 105) << 2 << 21;
-        QTest::newRow("last accepted corner") << QPoint(2 + 239, 2 + 314) << 5 << 62;
-        QTest::newRow("on the first post") << QPoint(2 + 39, 2 + 100) << 0 << 0;
+        QTest::newRow("last pixel of gap 1, row 20") << QPoint(2 + 79, 2 + 104) << "" << 1 << 20;
+        QTest::newRow("first pixel of gap 2, row 21") << QPoint(2 + 80, 2 + 105) << "" << 2 << 21;
+        QTest::newRow("last accepted corner") << QPoint(2 + 239, 2 + 314) << "" << 5 << 62;
+        QTest::newRow("on the first post") << QPoint(2 + 39, 2 + 100) << "" << 0 << 0;
+        QTest::newRow("gap 1, row 24, a die over it") << QPoint(2 + 72, 2 + 120) << "die" << 0 << 0;
+        QTest::newRow("gap 1, row 24, beside the die") << QPoint(2 + 72, 2 + 120) << "die beside" << 1 << 24;
+        QTest::newRow("gap 1, row 24, a pop-up over it") << QPoint(2 + 72, 2 + 120) << "pop-up" << 0 << 0;
     }
     void pressesOnTheBoard()
     {
         QFETCH(QPoint, at);
+        QFETCH(QString, over);
         QFETCH(int, gap);
         QFETCH(int, row);
         Fixture f;
-        QTest::mousePress(f.get<QWidget>("picAMD"), Qt::LeftButton, {}, at);
+        if (over.startsWith(QLatin1String("die"))) {
+            Sprite &die = f.s.Screen.kDise[1];
+            die.Loaded = die.Visible = true;
+            die.Picture = f.s.Screen.picDices.copy(DieSize, 0, DieSize, DieSize);
+            die.Left = over == QLatin1String("die") ? 60 : 100;
+            die.Top = 110;
+        } else if (over == QLatin1String("pop-up")) {
+            PopUp &pop = f.s.Screen.lblScr[0];
+            pop.Caption = QStringLiteral("+30");
+            pop.Left = 60;
+            pop.Top = 112;
+            pop.Visible = true;
+        }
+        f.w.syncView();
+        // Where a real click goes: the control on top at that point.
+        auto *board = f.get<QWidget>("picAMD");
+        QWidget *target = board->childAt(at) ? board->childAt(at) : board;
+        QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(board, at));
         int laid = 0;
         for (int g = 0; g <= 6; ++g)
             for (int r = 0; r <= f.s.Game.RowCount; ++r)
@@ -479,6 +502,45 @@ private slots:
             f.w.showResult(QStringLiteral("ゲームオーバー"), false);
         QVERIFY(seen);
         QTRY_COMPARE(QApplication::activeWindow(), &f.w);
+    }
+
+    // The message boxes wear the dialogs' frame, with nothing to press in a title bar
+    // (minimise or close the game from a box's title bar), centred on the main window.
+    void boxesWearTheDialogsFrame_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("始めから's question") << "ask";
+        QTest::newRow("ﾊｲｽｺｱ(&H)") << "list";
+    }
+    void boxesWearTheDialogsFrame()
+    {
+        QFETCH(QString, command);
+        Fixture f;
+        f.s.Run.MenuShown = True;
+        f.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+        bool seen = false, frameless = false;
+        QPoint offCentre;
+        QColor caption;
+        int contentTop = 0;
+        onNextModal([&](QWidget *w) {
+            seen = true;
+            frameless = w->windowFlags().testFlag(Qt::FramelessWindowHint);
+            offCentre = w->frameGeometry().center() - f.w.frameGeometry().center();
+            // Its own caption across the top, inside a raised edge, above the content.
+            caption = w->grab().toImage().pixelColor(w->width() / 2, 3 + 9);
+            contentTop = w->childrenRect().top();
+            qobject_cast<QDialog *>(w)->reject();
+        });
+        if (command == "ask")
+            f.w.cmdMenu_Click();
+        else
+            f.w.his_Click();
+        QVERIFY(seen);
+        QVERIFY(frameless);
+        QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1, qPrintable(QString::number(offCentre.y())));
+        QCOMPARE(caption, f.w.palette().color(QPalette::Highlight));
+        QVERIFY(contentTop >= 3 + 18 + 1);
     }
 
     void quitCommands_data()

@@ -37,6 +37,21 @@ QStringList captions(const QList<QPushButton *> &buttons)
     return out;
 }
 
+// Where the box stands: centred on its owner, frames included, however small the box.
+bool centredOn(const QWidget *box, const QWidget *owner)
+{
+    const QPoint d = box->frameGeometry().center() - owner->frameGeometry().center();
+    return qAbs(d.x()) <= 1 && qAbs(d.y()) <= 1;
+}
+
+// An owner away from the screen's top left, where a box placed by no one would open.
+void placeOwner(QWidget &owner)
+{
+    owner.setGeometry(300, 250, 261, 206);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+}
+
 // Armed before the box opens: looks at it once it runs, then answers it.
 void whenBoxOpens(std::function<void(QWidget *)> act)
 {
@@ -52,6 +67,7 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::Critical;
     QWidget *owner = nullptr;
+    bool centred = false; // on its owner, with the frames
     QStringList buttons; // from the left
     QString focused;
 };
@@ -66,6 +82,7 @@ void seeThenClose(SeenBox &seen)
         seen.text = box->text();
         seen.icon = box->icon();
         seen.owner = box->parentWidget();
+        seen.centred = centredOn(box, seen.owner);
         const QList<QPushButton *> row = buttonsInRow(box);
         seen.buttons = captions(row);
         if (box->defaultButton())
@@ -150,13 +167,15 @@ private slots:
     void nameBoxLooksRight()
     {
         QWidget owner;
-        owner.show();
+        placeOwner(owner);
         QString title, prompt, field, selected;
         QStringList shown;
         bool owned = false;
+        bool centred = false;
         whenBoxOpens([&](QWidget *box) {
             title = box->windowTitle();
             owned = box->parentWidget() == &owner;
+            centred = centredOn(box, &owner);
             if (auto *label = box->findChild<QLabel *>())
                 prompt = label->text();
             if (auto *edit = box->findChild<QLineEdit *>()) {
@@ -173,6 +192,7 @@ private slots:
         QCOMPARE(field, QStringLiteral("名無しの権兵衛"));
         QCOMPARE(selected, QStringLiteral("名無しの権兵衛"));
         QVERIFY(owned);
+        QVERIFY(centred);
         shown.sort();
         QCOMPARE(shown, (QStringList{QStringLiteral("OK"), QStringLiteral("キャンセル")}));
     }
@@ -243,13 +263,14 @@ private slots:
         o.notKept = basKBN_API::Failure::NoRoom;
         o.file = QStringLiteral("/x/hakoron.ini");
         QWidget owner;
-        owner.show();
+        placeOwner(owner);
         SeenBox seen;
         seeThenClose(seen);
         ShowRecordNotKept(&owner, o);
         QCOMPARE(seen.title, QStringLiteral("ハイスコア"));
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QVERIFY(seen.owner == &owner);
+        QVERIFY(seen.centred);
         QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(seen.text, RecordNotKeptText(o));
         QVERIFY(seen.text.contains(QStringLiteral("ディスクに空きがありません。")));
