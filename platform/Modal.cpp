@@ -2,6 +2,7 @@
 #include "Modal.h"
 
 #include "Activation.h"
+#include "WindowHints.h"
 #include "Windowing.h"
 
 #include <QApplication>
@@ -228,6 +229,9 @@ int ExecModal(QDialog &dialog)
     });
     dialog.setResult(0);
     dialog.show();
+    // As a window manager would; an X server without one leaves the focus where it was.
+    if (!finished && IsX11() && !WindowManagerRunning())
+        Activate(&dialog);
     if (!finished)
         loop.exec(QEventLoop::DialogExec);
     // Without a window manager the X server would leave the focus on the root window; a

@@ -3,7 +3,7 @@
 # ci-wm.sh [BUILD]: the game's windows on a real X server, once under openbox
 # and once with no window manager at all. For each window (main window, level
 # menu, About window, high-score list, restart question, result window, name
-# box): the title-bar buttons its Motif hints allow, against the table below;
+# box): the title-bar buttons its Motif hints allow (none but the main window's);
 # under openbox also the frame it draws and the actions it allows; and a
 # screenshot of the window with its frame. Besides: the level menu centred on
 # the main window at start-up and when opened again, the menu closed by the
@@ -19,8 +19,7 @@ tour=$build/tests/windows/wm_tour
 
 # The title-bar buttons each window's hints allow.
 MainButtons="title menu minimise close" # minimise and close; maximising is not offered
-OwnCaption="none"                       # the level menu, result and About windows draw their own
-BoxButtons="title menu close"           # the standard boxes: a close box
+OwnCaption="none"                       # the dialogs and the message boxes draw their own
 
 tmp=$(mktemp -d /tmp/hakoron-wm.XXXXXX)
 started=()
@@ -228,7 +227,7 @@ tour_once() {
   xdotool key h
   wait_for 10 dialog || fail "ﾊｲｽｺｱ(&H) opened no list"
   list=$(dialog)
-  check "high-score list" "$list" "$BoxButtons"
+  check "high-score list" "$list" "$OwnCaption"
   xdotool key Escape
   wait_for 10 gone "$list" || fail "Escape left the high-score list open"
   keys_work "the high-score list"
@@ -237,7 +236,7 @@ tour_once() {
   click "$main" $((308 + 31)) $((bar + 372 + 17))
   wait_for 10 dialog || fail "始めから did not ask"
   ask=$(dialog)
-  check "restart question" "$ask" "$BoxButtons"
+  check "restart question" "$ask" "$OwnCaption"
   xdotool key Return
   wait_for 10 gone "$ask" || fail "Enter left the question open"
   wait_for 10 dialog || fail "Yes brought no level menu back"
@@ -255,7 +254,7 @@ tour_once() {
   click "$result" $((168 + 44)) $((174 + 13)) # 終了
   wait_for 10 dialog "$result" || fail "終了 asked for no name"
   name=$(dialog "$result")
-  check "name box" "$name" "$BoxButtons" resizable # Qt's input box; its look is free
+  check "name box" "$name" "$OwnCaption"
   xdotool key Return
   wait_for 10 gone "$result" || fail "the result window stayed after the name"
   keys_work "the result window and the name box"
