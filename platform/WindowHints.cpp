@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -73,7 +74,10 @@ std::optional<QMargins> FrameExtents(QWindow *window)
     const auto e = x11::property32(c, xcb_window_t(window->winId()), "_NET_FRAME_EXTENTS");
     if (!e || e->size() < 4)
         return std::nullopt;
-    return QMargins(int((*e)[0]), int((*e)[2]), int((*e)[1]), int((*e)[3])); // left, right, top, bottom
+    // In the X server's pixels; the window's own are larger by the scale factor.
+    const qreal scale = window->devicePixelRatio();
+    const auto logical = [scale](uint32_t v) { return int(std::lround(v / scale)); };
+    return QMargins(logical((*e)[0]), logical((*e)[2]), logical((*e)[1]), logical((*e)[3])); // left, right, top, bottom
 }
 
 std::optional<QMargins> FrameToCome(QWindow *window)

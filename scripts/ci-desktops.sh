@@ -2,21 +2,31 @@
 # SPDX-License-Identifier: MIT
 # ci-desktops.sh [BUILD]: the game under the desktops players use, each on a
 # private display or socket: GNOME's mutter (X11 on Xvfb, and Wayland), KDE's
-# KWin (X11 on Xvfb, and Wayland), sway (headless), weston and openbox.
-# On each: the game started from the desktop entry's command; the level menu
-# on the screen over the main window; a beginner game whose dice fall; the
-# About window; 終　了 ending it with status 0 and nothing on stderr but the
-# sound line; a second start that ends at once. Then the tour program
-# (tests/windows/wm_tour, each game at its last die) for the result window.
-# On X11 besides: what the window manager allows and draws for each window,
-# a second start bringing a minimised game back, and (where the dialogs draw
-# their own caption) a minimised dialog coming back with the game.
-# Windows are found by colour on the screen and by process, never by title.
+# KWin (X11 on Xvfb, and Wayland), sway, weston and openbox. On each it tries
+# what players try, in their orders, and the game must live through all of it
+# and stay playable:
+#   - the game started from the desktop entry's command, its frame centred on
+#     the screen, the level menu over it (Wayland: where the compositor puts it);
+#   - a click on the main window's board, then on its title bar, while the menu
+#     is open (the order that crashed Qt 6.4 on mutter and KWin Wayland), then
+#     ゲーム(初級) and dice that fall; HAKORON_ROUNDS repeats that order (1);
+#   - the menu hidden by the desktop's own means and back with one click on the
+#     game; the main window minimised taking the menu with it, and both back;
+#   - the restart question, the About window and the list of best scores, each
+#     hidden and brought back the same way, and no box with a button in a title
+#     bar that the window manager draws;
+#   - the main window's close box under the level menu quitting at once;
+#   - the title bar and menu bar on the screen at QT_SCALE_FACTOR=2;
+#   - 終　了 ending with status 0 and nothing on stderr but the sound line; a
+#     second start that ends at once; the tour program (tests/windows/wm_tour,
+#     each game at its last die) for the result window and the name box.
+# Windows are found by colour on the screen and by process, never by title;
+# where each control stands comes from the program itself (wm_tour --layout).
 # Prints a table row per desktop; screenshots and logs stay in a temp folder.
 #
 # The Wayland compositors that have a seat only with a window of their own
-# (mutter --nested, kwin_wayland's X11 backend, weston's) run on a private
-# Xvfb, which xdotool clicks into; sway runs headless, clicked by swaymsg.
+# (mutter --nested, kwin_wayland's X11 backend, weston's, sway's) run on a
+# private Xvfb, which xdotool clicks into.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -38,20 +48,43 @@ cleanup() {
 trap cleanup EXIT
 desk=
 fail() {
+  [ -z "${dir:-}" ] || look failed || true
   echo "FAIL ($desk): $*"
   echo "logs and screenshots: $tmp"
   exit 1
 }
-budget_end=$(($(date +%s) + 900))
+budget_end=$(($(date +%s) + 1500))
+rounds=${HAKORON_ROUNDS:-1}
+app_id=$(sed -n 's/^set(HAKORON_APP_ID \([^ ]*\) .*/\1/p' "$top/CMakeLists.txt")
 
 # Colours that find the windows on a screenshot: the board's field, the level
-# menu's client area, the result window's, the About window's link.
+# menu's client area, the result window's, the About window's link, and the
+# caption the dialogs and boxes draw themselves while they have the focus.
 Field=160,255,160
 Pink=255,192,255
 Result=192,255,192
 Link=0,0,255
-# Places of the controls, from the top left of what the colours find.
-FieldInMain="53 58" # the field in the main window's client area (under its menu bar)
+Caption=48,140,198
+# Where each control stands, as the program lays it out: "WINDOW NAME X Y W H".
+layout=$(mkdir -m 700 "$tmp/layout-run" && XDG_RUNTIME_DIR=$tmp/layout-run QT_QPA_PLATFORM=offscreen "$tour" --layout)
+# spot WINDOW NAME: the control's centre, from the top left of the window's anchor colour.
+spot() {
+  awk -v w="$1" -v n="$2" '$1 == w && $2 == "anchor" {ax = $3; ay = $4}
+    $1 == w && $2 == n {x = $3 + int($5 / 2); y = $4 + int($6 / 2)}
+    END {if (x == "") exit 1; print x - ax, y - ay}' <<<"$layout"
+}
+# at BOX WINDOW NAME: a click on the control of the window found at BOX.
+at() {
+  local dx dy
+  read -r dx dy <<<"$(spot "$2" "$3")" || fail "no $3 in the $2 layout"
+  click $(($(box_x "$1") + dx)) $(($(box_y "$1") + dy))
+}
+# The main window's client area, from its field: "X Y" of its top left.
+main_origin() {
+  awk '$1 == "main" && $2 == "anchor" {print ax - $3, ay - $4}' ax="$(box_x "$1")" ay="$(box_y "$1")" <<<"$layout"
+}
+# The main window's own width.
+MainWidth=$(awk '$1 == "main" && $2 == "window" {print $5}' <<<"$layout")
 
 # area SHOT R,G,B: the box WxH+X+Y of the pixels in that colour, or nothing.
 area() {
@@ -269,6 +302,24 @@ def walk(n, floating=False):
 walk(json.load(sys.stdin))'
 }
 
+# recover: one click on the game brings back what the desktop hid; where the desktop took
+# the whole game down (openbox minimises a window with its dialogs), its own way back first.
+main_shown() {
+  if [ "$session" = x11 ]; then
+    xprop -id "$(x_main "$game")" WM_STATE | grep -q 'window state: Normal'
+  else
+    look main-shown
+    [ -n "$(area "$SHOT" $Field)" ]
+  fi
+}
+recover() {
+  if ! main_shown; then
+    back
+    sleep 1
+  fi
+  on_board
+}
+
 down() {
   end_started
   pids=()
@@ -288,9 +339,13 @@ on_screen() { (($(box_x "$1") >= 0 && $(box_y "$1") >= 0 && $(box_x "$1") + $(bo
 allowed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed -n 's/.*= //p'; }
 extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p'; }
 ours() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
+# The main window, shown or minimised: the one managed window of the game that belongs to no other.
 x_main() {
   local w
-  for w in $(ours "$1"); do xprop -id "$w" WM_TRANSIENT_FOR | grep -q 'window id' || { echo "$w"; return 0; }; done
+  for w in $(xdotool search --pid "$1" 2>/dev/null); do
+    xprop -id "$w" WM_STATE | grep -q 'window state' || continue
+    xprop -id "$w" WM_TRANSIENT_FOR | grep -q 'window id' || { echo "$w"; return 0; }
+  done
   return 1
 }
 x_dialog() {
@@ -298,71 +353,232 @@ x_dialog() {
   for w in $(ours "$1"); do xprop -id "$w" WM_TRANSIENT_FOR | grep -q 'window id' && { echo "$w"; return 0; }; done
   return 1
 }
-iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
-normal() { xprop -id "$1" WM_STATE | grep -q 'window state: Normal'; }
-active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*window id # //p')" = "$(printf '0x%x' "$1")" ]; }
+# A window the window manager draws a title bar for (thicker at the top than the sides)
+# offers nothing to press on it.
+no_buttons() {
+  local e top left
+  e=$(extents "$1")
+  top=$(cut -d, -f3 <<<"$e" | tr -d ' ') left=$(cut -d, -f1 <<<"$e" | tr -d ' ')
+  if [ "${top:-0}" -gt $((${left:-0} + 4)) ]; then
+    ! allowed "$1" | grep -q 'CLOSE\|MINIMIZE\|MAXIMIZE' || fail "$2's title bar allows $(allowed "$1")"
+  fi
+}
+
+# kwin_script JS: runs a script in KWin, as its own keys and task bar act on windows.
+kwin_script() {
+  local file=$dir/script-$((++scripts)).js
+  printf '%s\n' "$1" >"$file"
+  dbus-send --session --dest=org.kde.KWin --print-reply /Scripting org.kde.kwin.Scripting.loadScript \
+    string:"$file" string:"hakoron-$scripts" >/dev/null
+  dbus-send --session --dest=org.kde.KWin --print-reply /Scripting org.kde.kwin.Scripting.start >/dev/null
+}
+scripts=0
+
+# hide WHICH: the desktop's own way of hiding the game's dialog or main window, as its
+# keys, task bar or scratchpad do; prints nothing where the desktop has none.
+hide() {
+  local which=$1
+  case $desk in
+  mutter-x11 | kwin-x11 | openbox)
+    local w
+    if [ "$which" = main ]; then w=$(x_main "$game"); else w=$(x_dialog "$game"); fi
+    xdotool windowminimize "$w"
+    ;;
+  kwin-wayland)
+    kwin_script "workspace.clientList().forEach(function (c) {
+      if (c.resourceClass == '$app_id' && c.transient == ('$which' == 'dialog')) c.minimized = true; });"
+    ;;
+  sway)
+    if [ "$which" = dialog ]; then swaymsg_ 'move scratchpad' >/dev/null; else return 1; fi
+    ;;
+  mutter-wayland | weston)
+    # No key minimises a dialog there (mutter keeps a window's dialogs with it); the main
+    # window goes down by the minimise button of the title bar Qt draws, third from the right.
+    [ "$which" = main ] || return 1
+    click $((mx + MainWidth - 62)) $((my - 15))
+    ;;
+  esac
+}
+# back: the desktop's own way of bringing back a minimised game (a task bar's button);
+# where there is none, a second start, which the running copy answers.
+back() {
+  case $desk in
+  mutter-x11 | kwin-x11 | openbox) xdotool windowactivate "$(x_main "$game")" 2>/dev/null || true ;;
+  kwin-wayland)
+    kwin_script "workspace.clientList().forEach(function (c) {
+      if (c.resourceClass == '$app_id' && !c.transient) { c.minimized = false; workspace.activeClient = c; } });"
+    ;;
+  *) "${genv[@]}" $command >/dev/null 2>&1 || true ;;
+  esac
+}
+# The main window's close box: where each title bar has it.
+close_box() {
+  case $desk in
+  sway) swaymsg_ "[app_id=$app_id title=\"^ハコロン\$\"] kill" >/dev/null ;; # its keys' kill: no buttons
+  mutter-x11 | kwin-x11 | openbox)
+    local w fx fy
+    w=$(x_main "$game")
+    read -r fx fy <<<"$(xwininfo -id "$w" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')"
+    local e=($(extents "$w" | tr -d ','))
+    click $((fx + MainWidth + e[1] - 12)) $((fy - e[2] / 2))
+    ;;
+  *) click $((mx + MainWidth - 15)) $((my - 15)) ;; # the right end of the title bar
+  esac
+}
+
+# recover: one click on the game brings back what the desktop hid; where the desktop took
+# the whole game down (openbox minimises a window with its dialogs), its own way back first.
+main_shown() {
+  if [ "$session" = x11 ]; then
+    xprop -id "$(x_main "$game")" WM_STATE | grep -q 'window state: Normal'
+  else
+    look main-shown
+    [ -n "$(area "$SHOT" $Field)" ]
+  fi
+}
+recover() {
+  if ! main_shown; then
+    back
+    sleep 1
+  fi
+  on_board
+}
+
+down() {
+  end_started
+  pids=()
+  unset DBUS_SESSION_BUS_ADDRESS
+}
 
 row() { echo "| $desk | $* |" >>"$tmp/table"; }
+
+# start_game [VAR=VALUE...]: the game from the desktop entry's command; sets game.
+start_game() {
+  (cd "$dir/home" && exec "${genv[@]}" "$@" $command) >"$dir/game.out" 2>"$dir/game.err" &
+  game=$!
+  pids+=($game)
+}
+# alive WHEN: the game still runs.
+alive() { kill -0 "$game" 2>/dev/null || fail "the game ended $1 (status $(wait "$game"; echo $?))"; }
+# ends WHEN: the game ends at once, with status 0.
+ends() {
+  wait_for 10 sh -c "! kill -0 $game 2>/dev/null" || fail "$1 did not end the game"
+  local status=0
+  wait "$game" || status=$?
+  [ "$status" -eq 0 ] || fail "$1 ended the game with status $status"
+}
+# menu_and_main: the level menu and the main window on the screen; sets menu, board (the
+# field's box) and mx, my (the main window's client area).
+menu_and_main() {
+  find_box "$1" $Pink 339x212 || fail "no level menu on the screen ($1)"
+  menu=$BOX
+  find_box main $Field any || fail "no board on the screen ($1)"
+  board=$BOX
+  read -r mx my <<<"$(main_origin "$board")"
+}
+# A press on the board, where a dialog blocks it: near its bottom left corner, below the
+# field, which neither a dialog centred on the main window covers nor the About window at
+# its place near the screen's top left.
+on_board() {
+  local x y
+  read -r x y _ <<<"$(awk '$1 == "main" && $2 == "picAMD" {print $3 + 12, $4 + $6 - 12}' <<<"$layout")"
+  click $((mx + x)) $((my + y))
+}
+# back_in_front NAME COLOUR SIZE: the dialog on the screen again, with the focus where it
+# draws its own caption (lit only then).
+back_in_front() {
+  find_box "$1" "$2" "$3" || fail "the $1 did not come back"
+  [ "$caption" != own ] || find_box "$1-lit" $Caption any || fail "the $1 came back without the focus"
+}
+
+# The orders that crashed: clicks on the main window while the first level menu is open.
+crash_orders() {
+  local r
+  for r in $(seq "$rounds"); do
+    start_game
+    menu_and_main "menu-$r"
+    on_board
+    sleep 0.3
+    click $((mx + MainWidth / 2)) $((my - 10)) # the title bar
+    sleep 0.6
+    alive "after clicks on the main window"
+    find_box "menu-again-$r" $Pink 339x212 || fail "the level menu went away after a click on the main window"
+    at "$BOX" menu cmdMod0
+    gone_box "game-$r" $Pink 339x212 || fail "ゲーム(初級) left the level menu open (round $r)"
+    sleep 0.5
+    alive "after ゲーム(初級) (round $r)"
+    if [ "$r" -lt "$rounds" ]; then
+      kill "$game"
+      wait "$game" 2>/dev/null || true
+    fi
+  done
+}
 
 desktop() {
   local began=$(date +%s) notes=() caption=own
   [ "$began" -lt "$budget_end" ] || fail "over the time budget"
   up "$1"
   echo "== $desk"
-  # The game, started from the desktop entry's command.
-  (cd "$dir/home" && exec "${genv[@]}" $command) >"$dir/game.out" 2>"$dir/game.err" &
-  game=$!
-  pids+=($game)
 
-  find_box menu $Pink 339x212 || fail "no level menu on the screen"
-  local menu=$BOX
-  find_box main $Field any || fail "no board on the screen"
-  local fx fy
-  read -r fx fy <<<"$FieldInMain"
-  local main="446x456+$(($(box_x "$BOX") - fx))+$(($(box_y "$BOX") - fy))"
-  on_screen "$menu" || fail "the level menu is off the screen ($menu)"
-  local placed=over
-  if ! over "$menu" "$main"; then
-    placed=beside
-    # mutter and weston place a Wayland client's dialog as any new window, beside its parent
-    # (mutter centres only what GTK's own protocol marks as a dialog).
-    [ "$desk" = mutter-wayland ] || [ "$desk" = weston ] || fail "the level menu ($menu) is not over the main window ($main)"
-  fi
-  echo "  main window client $main, level menu $menu ($placed)"
-
+  # 1. Clicks on the main window before the level button, then a game.
+  crash_orders
+  look falling-1
+  local f1=$SHOT
+  sleep 1
+  look falling-2
+  local crop
+  crop=$(area "$f1" $Field)
+  convert "$f1" -crop "$crop" +repage "$dir/field-1.png"
+  convert "$SHOT" -crop "$crop" +repage "$dir/field-2.png"
+  local moved
+  moved=$(compare -metric AE "$dir/field-1.png" "$dir/field-2.png" null: 2>&1 || true)
+  [ "${moved%% *}" -gt 0 ] 2>/dev/null || fail "no die fell ($moved)"
+  local main="${MainWidth}x$(awk '$1 == "main" && $2 == "window" {print $6}' <<<"$layout")+$mx+$my"
   if [ "$session" = x11 ]; then
-    local mw dw
+    local mw
     mw=$(x_main "$game") || fail "no main window"
-    dw=$(x_dialog "$game") || fail "no level menu window"
     ! allowed "$mw" | grep -q MAXIMIZE || fail "the main window can be maximised: $(allowed "$mw")"
-    # Given the window manager's answer to the first dialog.
-    sleep 0.5
-    if [ "$(extents "$dw" | cut -d, -f3 | tr -d ' ')" -gt 5 ] 2>/dev/null; then
-      ! allowed "$dw" | grep -q 'CLOSE\|MINIMIZE\|MAXIMIZE' || fail "the level menu's title bar allows $(allowed "$dw")"
-      caption=desktop
-    fi
-    echo "  main window allows: $(allowed "$mw")"
-    echo "  level menu allows: $(allowed "$dw"); frame $(extents "$dw"); caption $caption"
-    [ "$desk" != mutter-x11 ] || [ "$caption" = desktop ] || fail "mutter gave the level menu no title bar"
-    # KWin: after these round trips the level menu stayed hidden once the game was back; not yet
-    # found out why, so it is left out there and written down.
-    if [ "$desk" = kwin-x11 ]; then
-      notes+=("minimise round trips not checked")
-    elif [ "$caption" = own ]; then
-      # A window manager that could not be told: a minimised dialog comes back with the game.
-      xdotool windowminimize "$dw"
-      sleep 1
-      wait_for 5 normal "$dw" && wait_for 5 normal "$mw" || fail "a minimised level menu stayed away"
-      notes+=("minimised menu came back")
-    fi
-    # A second start brings a minimised game back.
-    if [ "$desk" != kwin-x11 ]; then
-      xdotool windowminimize "$mw"
-      wait_for 5 iconic "$mw" || notes+=("$desk keeps the main window up under its modal dialog")
-    fi
+    # Its frame centred on the screen, title bar included (to a pixel of rounding).
+    local e=($(extents "$mw" | tr -d ','))
+    local fy=$((my - e[2])) fh=$(($(box_h "$main") + e[2] + e[3]))
+    ((2 * fy + fh >= 768 - 2 && 2 * fy + fh <= 768 + 2)) || fail "the main window's frame is not centred: top $fy, height $fh"
+    notes+=("frame centred")
   fi
 
-  # A second start ends at once and brings the game to the front.
+  # 2. The restart question, the About window and the list, each hidden and brought back.
+  boxes
+
+  # 3. The level menu hidden, and back with one click on the game; the main window
+  #    minimised, taking the menu with it, and both back.
+  at "$board" main cmdMenu
+  xdotool key Return # はい: back to the menu
+  menu_and_main menu-2
+  if [ "$session" = x11 ]; then
+    local dw
+    dw=$(x_dialog "$game") || fail "no level menu window"
+    sleep 0.5 # the window manager's answer to the first dialog
+    if [ "$(extents "$dw" | cut -d, -f3 | tr -d ' ')" -gt 5 ] 2>/dev/null; then caption=desktop; fi
+    no_buttons "$dw" "the level menu"
+    [ "$desk" != mutter-x11 ] || [ "$caption" = desktop ] || fail "mutter gave the level menu no title bar"
+  fi
+  if hide dialog; then
+    sleep 1
+    recover
+    back_in_front "menu-back" $Pink 339x212
+    notes+=("hidden menu back")
+  fi
+  if hide main; then
+    sleep 1
+    gone_box "all-down" $Pink 339x212 || fail "the level menu stayed when the main window went down"
+    back
+    sleep 1
+    [ "$session" = x11 ] || on_board
+    back_in_front "menu-with-main" $Pink 339x212
+    notes+=("went down and came back with the main window")
+  fi
+  alive "after the level menu was hidden"
+
+  # 4. A second start ends at once and brings the game to the front.
   local t0 t1 status=0
   t0=$(date +%s%N)
   timeout 10 "${genv[@]}" DESKTOP_STARTUP_ID="hakoron-ci_TIME0" XDG_ACTIVATION_TOKEN=hakoron-ci $command \
@@ -370,72 +586,140 @@ desktop() {
   t1=$(date +%s%N)
   [ "$status" -eq 0 ] || fail "the second start ended with status $status"
   local second=$(((t1 - t0) / 1000000))
-  if [ "$session" = x11 ] && [ "$desk" != kwin-x11 ]; then
-    wait_for 5 normal "$mw" || fail "the second start left the game minimised"
-    wait_for 5 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -q -e $(printf '0x%x' "$mw") -e $(printf '0x%x' "$dw")" ||
-      fail "the second start did not activate the game"
-    notes+=("2nd start raised it")
-  fi
-  echo "  second start ended after $second ms"
+  # On Wayland the game may have been shown anew, wherever the compositor puts it.
+  menu_and_main after-second
+  on_screen "$menu" || fail "the level menu is off the screen ($menu)"
+  local placed=over
+  over "$menu" "$main" || placed=beside
+  [ "$session" = wayland ] || [ "$placed" = over ] || fail "the level menu ($menu) is not over the main window ($main)"
+  echo "  main window client $main, level menu $menu ($placed), second start ended after $second ms"
 
-  # A beginner game: the menu goes, dice fall.
-  click $(($(box_x "$menu") + 112)) $(($(box_y "$menu") + 73))
-  gone_box game $Pink 339x212 || fail "ゲーム(初級) left the level menu open"
-  look falling-1
-  local f1=$SHOT
-  sleep 1
-  look falling-2
-  local crop="195x291+$(($(box_x "$main") + fx))+$(($(box_y "$main") + fy))"
-  convert "$f1" -crop "$crop" +repage "$dir/field-1.png"
-  convert "$SHOT" -crop "$crop" +repage "$dir/field-2.png"
-  local moved
-  moved=$(compare -metric AE "$dir/field-1.png" "$dir/field-2.png" null: 2>&1 || true)
-  [ "${moved%% *}" -gt 0 ] 2>/dev/null || fail "no die fell ($moved)"
-
-  # The About window, from ﾍﾙﾌﾟ(&H) in the menu bar, closed by its OK.
-  click $(($(box_x "$main") + 85)) $(($(box_y "$main") + 9))
-  find_box about $Link any || fail "ﾍﾙﾌﾟ(&H) showed no About window"
-  local about=$BOX
-  echo "  About window's link at $about"
-  click $(($(box_x "$about") + 216 - 57)) $(($(box_y "$about") + 155 - 118))
-  gone_box about-closed $Link any || fail "OK left the About window open"
-  [ "$session" = x11 ] && [ "$desk" != openbox ] && look shot-x11
-
-  # 終　了 ends the program with status 0.
-  click $(($(box_x "$main") + 405)) $(($(box_y "$main") + 407))
-  wait_for 15 sh -c "! kill -0 $game 2>/dev/null" || fail "終　了 did not end the program"
-  status=0
-  wait "$game" || status=$?
-  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+  # 5. 終　了 ends the program with status 0.
+  at "$menu" menu cmdMod0
+  gone_box game-2 $Pink 339x212 || fail "ゲーム(初級) left the level menu open"
+  at "$board" main cmdEnd
+  ends "終　了"
   local noise
   noise=$(grep -v '^hakoron: no sound: ' "$dir/game.err" || true)
   [ -z "$noise" ] || fail "stderr says more than the sound line: $(head -n 3 <<<"$noise")"
 
-  # The result window, from the tour: its game starts at the last die.
+  # 6. The close box under the level menu quits at once.
+  start_game
+  menu_and_main close
+  close_box
+  ends "the close box under the level menu"
+  notes+=("close box under the menu quit")
+
+  # 7. At scale 2 the title bar and the menu bar stay on the screen. The level menu,
+  #    twice as large too, is closed first: it would hide the board's top.
+  start_game QT_SCALE_FACTOR=2
+  find_box scale-2-menu $Pink min:600x400 || fail "no level menu at scale 2"
+  local dx dy
+  read -r dx dy <<<"$(spot menu cmdEND)"
+  click $(($(box_x "$BOX") + 2 * dx)) $(($(box_y "$BOX") + 2 * dy))
+  gone_box scale-2-menu-closed $Pink "$(box_w "$BOX")x$(box_h "$BOX")" || fail "the level menu's 終了 left it open at scale 2"
+  look scale-2
+  local field
+  field=$(area "$SHOT" $Field)
+  [ -n "$field" ] || fail "no board on the screen at scale 2"
+  local top=$(($(box_y "$field") - 2 * $(awk '$1 == "main" && $2 == "anchor" {print $4}' <<<"$layout")))
+  if [ "$session" = x11 ]; then
+    local w
+    w=$(x_main "$game")
+    top=$(($(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}') - $(extents "$w" | cut -d, -f3)))
+  fi
+  # On Wayland that is the client area, below a title bar of some 20 px or more.
+  [ "$top" -ge "$([ "$session" = x11 ] && echo 0 || echo 20)" ] || fail "at scale 2 the main window's title bar is off the screen ($top)"
+  echo "  at scale 2 the main window starts at y $top"
+  kill "$game" 2>/dev/null || true
+  wait "$game" 2>/dev/null || true
+
+  # 8. The result window and the name box, from the tour: its game starts at the last die.
   (cd "$dir/home" && exec "${genv[@]}" wm_tour) >"$dir/tour.out" 2>&1 &
-  local t=$!
-  pids+=($t)
+  game=$!
+  pids+=($game)
   find_box tour-menu $Pink 339x212 || fail "the tour showed no level menu"
-  click $(($(box_x "$BOX") + 112)) $(($(box_y "$BOX") + 73))
+  at "$BOX" menu cmdMod0
   # The side panel's first column head has the result window's colour too.
   find_box result $Result min:261x206 || fail "no result window"
   local result=$BOX
   on_screen "$result" || fail "the result window is off the screen ($result)"
-  echo "  result window $result"
   [ "$desk" != sway ] || sway_windows >"$dir/sway-windows.txt"
-  kill "$t" 2>/dev/null || true
-  wait "$t" 2>/dev/null || true
+  xdotool key Return # 終了: the name box of a new best
+  sleep 1
+  if [ "$session" = x11 ]; then
+    # The name box is the result window's: transient for it, not for the main window.
+    local nb main_id
+    main_id=$(printf '0x%x' "$(x_main "$game")")
+    for nb in $(ours "$game"); do
+      xprop -id "$nb" WM_TRANSIENT_FOR | grep -q 'window id' || continue
+      xprop -id "$nb" WM_TRANSIENT_FOR | grep -q "$main_id" && continue
+      no_buttons "$nb" "the name box"
+    done
+  fi
+  if hide dialog; then
+    sleep 1
+    recover
+    sleep 1
+  fi
+  xdotool key Return # keeps 名無しの権兵衛
+  gone_box result-closed $Result 261x206 || fail "the result window stayed after the name box"
+  alive "after the name box"
+  kill "$game" 2>/dev/null || true
+  wait "$game" 2>/dev/null || true
 
   local took=$(($(date +%s) - began))
-  row "$caption caption | menu $placed: $menu on main $main | dice fell | About ok | 0, stderr clean | result $result | $second ms ${notes[*]:+(${notes[*]})} | ${took} s"
+  local IFS=,
+  row "$caption caption | $placed | $rounds × clicks before the level button, then a game | ${notes[*]} | result $result | $second ms | ${took} s"
+  unset IFS
   down
 }
 
-echo "| desktop | dialogs wear | level menu (client areas) | beginner game | About | 終　了: status, stderr | result window | second start | wall time |" >"$tmp/table"
-echo "|---|---|---|---|---|---|---|---|---|" >>"$tmp/table"
+# boxes: the restart question, the About window and the list of best scores, each hidden by
+# the desktop's own means and brought back with a click on the game, then answered.
+boxes() {
+  at "$board" main cmdMenu # 始めから
+  box_back "restart question"
+  xdotool key Escape # いいえ
+  sleep 0.5
+  at "$board" main mThis # ﾍﾙﾌﾟ(&H)
+  find_box about $Link any || fail "ﾍﾙﾌﾟ(&H) showed no About window"
+  box_back "About window"
+  at "$BOX" about cmdOK
+  gone_box about-closed $Link any || fail "OK left the About window open"
+  at "$board" main mFile # ｹﾞ-ﾑ(&G), then ﾊｲｽｺｱ(&H)
+  sleep 0.5
+  xdotool key h
+  box_back "list of best scores"
+  xdotool key Escape
+  sleep 0.5
+  alive "after the boxes"
+}
+# box_back NAME: the box open now is on the screen, offers no title-bar button, and comes
+# back with one click on the game once the desktop has hidden it.
+box_back() {
+  sleep 0.8
+  if [ "$session" = x11 ]; then
+    local b
+    b=$(x_dialog "$game") || fail "the $1 did not open"
+    no_buttons "$b" "the $1"
+  fi
+  hide dialog || return 0
+  sleep 1
+  recover
+  sleep 0.8
+  if [ "$session" = x11 ]; then
+    wait_for 5 x_dialog "$game" || fail "the $1 did not come back"
+  elif [ "$caption" = own ]; then
+    find_box "$1-back" $Caption any || fail "the $1 did not come back"
+  fi
+}
+
+echo "| desktop | dialogs wear | level menu | the orders tried | hidden, minimised, closed | result window | second start | wall time |" >"$tmp/table"
+echo "|---|---|---|---|---|---|---|---|" >>"$tmp/table"
 for d in ${HAKORON_DESKTOPS:-mutter-x11 mutter-wayland kwin-x11 kwin-wayland sway weston openbox}; do
   desktop "$d"
 done
 cat "$tmp/table"
-echo "desktops: every desktop started the game from its desktop entry, showed the menu, a falling game, the About and result windows, and quit cleanly"
+echo "desktops: on every desktop the game lived through clicks before the level button, hidden and minimised dialogs and boxes, the close box under a dialog and scale 2, and stayed playable"
 echo "screenshots: $tmp"

@@ -1,22 +1,89 @@
 // SPDX-License-Identifier: MIT
-// The game's windows for scripts/ci-wm.sh, which looks at them on a real X
-// server: the main window as the program makes it, but each game starts as
-// if its last die were falling, and with best scores of 0, so that it ends
-// within seconds with the result window and the name box.
+// The game's windows for the checks that look at them on real desktops
+// (scripts/ci-wm.sh, ci-desktops.sh): the main window as the program makes it,
+// but each game starts as if its last die were falling, and with best scores
+// of 0, so that it ends within seconds with the result window and the name box.
+//
+// With --layout it prints, for each window, where its controls stand, so that
+// no script copies a coordinate: one line a control, "WINDOW NAME X Y W H",
+// in pixels of the window as the window system sees it (its own caption
+// included, a window manager's frame not). The line "WINDOW anchor ..." is the
+// box of the colour a script finds the window by on a screenshot.
 #include "GameState.h"
 #include "Random.h"
 #include "Application.h"
 #include "frmAmd.h"
+#include "frmKBNinfo.h"
+#include "frmMSG.h"
+#include "frmMenu.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 class Silence final : public SoundOutput {
 public:
     void play(int) override {}
 };
+} // namespace
+
+namespace {
+
+void line(QTextStream &out, const char *window, const QString &name, const QRect &r)
+{
+    out << window << ' ' << name << ' ' << r.x() << ' ' << r.y() << ' ' << r.width() << ' ' << r.height() << '\n';
+}
+
+// The box of one colour on the window as it paints.
+QRect colourBox(QWidget *window, const QColor &colour)
+{
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == colour.rgb())
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The anchor colour's box, and every named button of the window.
+void buttons(QTextStream &out, const char *name, QWidget *window, const QColor &anchor)
+{
+    line(out, name, QStringLiteral("anchor"), colourBox(window, anchor));
+    line(out, name, QStringLiteral("window"), window->rect());
+    for (const QPushButton *b : window->findChildren<QPushButton *>())
+        if (!b->objectName().isEmpty())
+            line(out, name, b->objectName(), QRect(b->mapTo(window, QPoint()), b->size()));
+}
+
+int printLayout(GameState &s, frmAmd &window, Services services)
+{
+    QTextStream out(stdout);
+    buttons(out, "main", &window, QColor(160, 255, 160));
+    const QWidget *board = window.findChild<QWidget *>(QStringLiteral("picAMD"));
+    line(out, "main", board->objectName(), QRect(board->mapTo(&window, QPoint()), board->size()));
+    const QMenuBar *bar = window.menuBar();
+    for (QAction *a : bar->actions())
+        line(out, "main", a->menu() ? a->menu()->objectName() : a->objectName(),
+             QRect(bar->mapTo(&window, bar->actionGeometry(a).topLeft()), bar->actionGeometry(a).size()));
+    frmMenu menu(s, window, &window);
+    buttons(out, "menu", &menu, QColor(255, 192, 255));
+    s.Game.GameCleared = True;
+    frmMSG result(s, services, &window);
+    buttons(out, "result", &result, QColor(192, 255, 192));
+    frmKBNinfo about(services.opener, &window);
+    buttons(out, "about", &about, QColor(0, 0, 255));
+    out.flush();
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -34,7 +101,10 @@ int main(int argc, char **argv)
     SystemClock clock;
     Silence sound;
     DesktopOpener opener;
-    frmAmd window(s, Services{random, clock, sound, opener});
+    const Services services{random, clock, sound, opener};
+    frmAmd window(s, services);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--layout")))
+        return printLayout(s, window, services);
     // A game just begun (its first die falling, none landed) skips to its last die.
     QTimer skip;
     QObject::connect(&skip, &QTimer::timeout, [&s] {
