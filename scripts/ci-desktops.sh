@@ -545,10 +545,7 @@ desktop() {
     notes+=("frame centred")
   fi
 
-  # 2. The restart question, the About window and the list, each hidden and brought back.
-  boxes
-
-  # 3. The level menu hidden, and back with one click on the game; the main window
+  # 2. The level menu hidden, and back with one click on the game; the main window
   #    minimised, taking the menu with it, and both back.
   at "$board" main cmdMenu
   xdotool key Return # はい: back to the menu
@@ -578,7 +575,7 @@ desktop() {
   fi
   alive "after the level menu was hidden"
 
-  # 4. A second start ends at once and brings the game to the front.
+  # 3. A second start ends at once and brings the game to the front.
   local t0 t1 status=0
   t0=$(date +%s%N)
   timeout 10 "${genv[@]}" DESKTOP_STARTUP_ID="hakoron-ci_TIME0" XDG_ACTIVATION_TOKEN=hakoron-ci $command \
@@ -594,7 +591,7 @@ desktop() {
   [ "$session" = wayland ] || [ "$placed" = over ] || fail "the level menu ($menu) is not over the main window ($main)"
   echo "  main window client $main, level menu $menu ($placed), second start ended after $second ms"
 
-  # 5. 終　了 ends the program with status 0.
+  # 4. 終　了 ends the program with status 0.
   at "$menu" menu cmdMod0
   gone_box game-2 $Pink 339x212 || fail "ゲーム(初級) left the level menu open"
   at "$board" main cmdEnd
@@ -602,6 +599,16 @@ desktop() {
   local noise
   noise=$(grep -v '^hakoron: no sound: ' "$dir/game.err" || true)
   [ -z "$noise" ] || fail "stderr says more than the sound line: $(head -n 3 <<<"$noise")"
+
+  # 5. The restart question, the About window and the list, each hidden and brought back,
+  #    on the board the game opens with (no dice fall there, so no game ends under them).
+  start_game
+  menu_and_main boxes
+  at "$menu" menu cmdEND
+  gone_box boxes-board $Pink 339x212 || fail "the level menu's 終了 left it open"
+  boxes
+  at "$board" main cmdEnd
+  ends "終　了 after the boxes"
 
   # 6. The close box under the level menu quits at once.
   start_game
