@@ -19,9 +19,9 @@ using basKBN_API::Failure;
 
 namespace {
 
-QString reason(const RecordOutcome &o)
+QString reason(Failure failure, const QString &file)
 {
-    switch (o.notKept) {
+    switch (failure) {
     case Failure::None: break;
     case Failure::NoFolder: return QStringLiteral("記録を保存するホームフォルダが見つかりません。");
     case Failure::NotAFolder: return QStringLiteral("保存先のフォルダを作れません。");
@@ -29,12 +29,17 @@ QString reason(const RecordOutcome &o)
     case Failure::NotAllowed: return QStringLiteral("保存先に書き込む権限がありません。");
     case Failure::ReadOnlyFile: return QStringLiteral("ファイルが読み取り専用になっています。");
     case Failure::OthersFile: return QStringLiteral("ファイルがほかのユーザーの物なので、書き換えませんでした。");
+    case Failure::OthersGroup: {
+        const QString group = QFileInfo(file).group();
+        return QStringLiteral("ファイルのグループ%1に入っていないので、グループの人が使えなくならないよう、書き換えませんでした。")
+            .arg(group.isEmpty() ? QString() : QStringLiteral("（%1）").arg(group));
+    }
     case Failure::UnsafeLink:
         return QStringLiteral("ファイルがほかのユーザーの置いたシンボリックリンクなので、書き込みませんでした。");
     case Failure::LockBusy: return QStringLiteral("ほかのハコロンが保存を終えるのを待ちましたが、終わりませんでした。");
     case Failure::LockNotAFile:
         return QStringLiteral("ロックファイル（%1.lock）の所に、ファイルでない物があります。")
-            .arg(QFileInfo(o.file).fileName());
+            .arg(QFileInfo(file).fileName());
     case Failure::NotAFile: return QStringLiteral("ファイルの所に、フォルダなどファイルでない物があります。");
     case Failure::TooLarge: return QStringLiteral("ファイルが大きすぎます（64MBまで）。");
     case Failure::Unreadable: return QStringLiteral("ファイルを読めません。");
@@ -111,7 +116,7 @@ QString RecordNotKeptText(const RecordOutcome &o)
 {
     QString text = QStringLiteral("%1のハイスコア（%2点　%3）を保存できませんでした。\n")
                        .arg(LevelName(o.level), QString::number(o.score), o.name);
-    text += reason(o) + QLatin1Char('\n');
+    text += reason(o.notKept, o.file) + QLatin1Char('\n');
     if (!o.file.isEmpty())
         text += QStringLiteral("保存先：") + QDir::toNativeSeparators(o.file) + QLatin1Char('\n');
     return text + QStringLiteral("\n記録はハコロンを終了するまでハイスコアに残ります。\n次のハイスコアの時に、もう一度保存します。");

@@ -93,6 +93,7 @@ private slots:
         QTest::newRow("read-only file system") << int(F::Open) << tmp << EROFS << Failure::NotAllowed;
         QTest::newRow("temporary cannot be made") << int(F::Open) << tmp << EMFILE << Failure::DiskError;
         QTest::newRow("mode refused") << int(F::Fchmod) << tmp << EPERM << Failure::NotAllowed;
+        QTest::newRow("group not given for an error") << int(F::Fchown) << tmp << EIO << Failure::DiskError;
         QTest::newRow("disk full while writing") << int(F::Write) << tmp << ENOSPC << Failure::NoRoom;
         QTest::newRow("quota reached while writing") << int(F::Write) << tmp << EDQUOT << Failure::NoRoom;
         QTest::newRow("write error") << int(F::Write) << tmp << EIO << Failure::DiskError;
@@ -214,8 +215,8 @@ private slots:
         const qsizetype from = calls.log.indexOf(QStringLiteral("open hakoron.ini.tmp"));
         QVERIFY(from > calls.log.indexOf(QStringLiteral("flock hakoron.ini.lock")));
         QStringList expected{QStringLiteral("open hakoron.ini.tmp")};
-        if (present) // the old mode, before any byte
-            expected << QStringLiteral("fchmod hakoron.ini.tmp");
+        if (present) // the old group and mode, before any byte
+            expected << QStringLiteral("fchown hakoron.ini.tmp") << QStringLiteral("fchmod hakoron.ini.tmp");
         expected << QStringLiteral("write hakoron.ini.tmp") << QStringLiteral("fsync hakoron.ini.tmp")
                  << QStringLiteral("close hakoron.ini.tmp") << QStringLiteral("rename hakoron.ini.tmp hakoron.ini")
                  << QStringLiteral("open .") << QStringLiteral("fsync .") << QStringLiteral("close .")

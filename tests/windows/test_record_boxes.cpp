@@ -253,6 +253,22 @@ private slots:
         QCOMPARE(seen.text, RecordNotKeptText(o));
         QVERIFY(seen.text.contains(QStringLiteral("ディスクに空きがありません。")));
     }
+
+    // The group the file keeps is named where the player is not in it.
+    void othersGroupNamesTheGroup()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        RecordOutcome o;
+        o.notKept = basKBN_API::Failure::OthersGroup;
+        o.file = path;
+        QVERIFY2(RecordNotKeptText(o).contains(QStringLiteral("グループ（%1）に").arg(QFileInfo(path).group())),
+                 qPrintable(RecordNotKeptText(o)));
+    }
+
 };
 
 int main(int argc, char **argv)
