@@ -254,6 +254,7 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             const QDate day = QDate(2005, 6, 15).addDays(arg);
             const HighScoreTable inFile = w.readable() ? tableOf(now) : HighScoreTable();
             const int32_t best = std::max(table.HiScore[l], inFile.HiScore[l]);
+            const HighScoreTable earlier = table; // with the records that wait to be stored
             const auto answer = [&](const QString &, const QString &, const QString &) { return value; };
             const bool seeded = w.place == Place::Seeded;
             const RecordOutcome o = RecordHighScore(table, int16_t(l), score, Path, answer, [day] { return day; },
@@ -266,16 +267,30 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             const bool fromSeed = seeded && !model;
             const QByteArray base = fromSeed ? w.seed : now;
             const int32_t baseBest = fromSeed ? tableOf(base).HiScore[l] : inFile.HiScore[l];
-            if (o.recorded && baseBest <= score) {
-                const QString scoreText = signedNumber(score);
-                const QString name = nameFromAnswer(value);
-                const QString date = day.toString(Qt::ISODate);
-                wanted = writeProfileValues(base, Sections[l], {{Keys[0], scoreText}, {Keys[1], name}, {Keys[2], date}});
+            if (o.recorded) {
+                // The records that waited go in first, then this one, each unless the file holds a higher.
+                const HighScoreTable baseTable = tableOf(base);
+                QByteArray out = base;
+                const auto put = [&](size_t i, int32_t s, const QString &name, const QString &date) {
+                    if (baseTable.HiScore[i] <= s)
+                        out = writeProfileValues(out, Sections[i],
+                                                 {{Keys[0], signedNumber(s)}, {Keys[1], name}, {Keys[2], date}});
+                };
+                for (size_t i = 0; i < 3; ++i)
+                    if (i != l && earlier.unsaved[i])
+                        put(i, earlier.HiScore[i], earlier.HiName[i], earlier.HiDate[i]);
+                put(l, score, nameFromAnswer(value), day.toString(Qt::ISODate));
+                if (out != base)
+                    wanted = out;
             }
             if (o.recorded && !w.files.faultFired())
                 require(table.HiScore[l] == std::max(score, baseBest), "a record not kept stands in the table");
             failed = o.failed();
             why = o.notKept;
+            if (o.recorded && !failed)
+                require(table.unsaved == std::array<bool, 3>{}, "a record stored takes the records that waited with it");
+            if (o.recorded && failed && !w.files.faultFired())
+                require(table.unsaved[l] || table.HiScore[l] > score, "a record not stored waits for the next");
             stored = !failed && wanted != now;
             if (w.readable() && !w.files.faultFired())
                 for (size_t j = 0; j < 3; ++j)

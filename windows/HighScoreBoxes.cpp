@@ -114,8 +114,14 @@ QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title,
 
 QString RecordNotKeptText(const RecordOutcome &o)
 {
-    QString text = QStringLiteral("%1のハイスコア（%2点　%3）を保存できませんでした。\n")
-                       .arg(LevelName(o.level), QString::number(o.score), o.name);
+    // The records of earlier games that waited for this one first, a line each.
+    QString text;
+    const auto record = [](int16_t level, int32_t score, const QString &name) {
+        return QStringLiteral("%1のハイスコア（%2点　%3）").arg(LevelName(level), QString::number(score), name);
+    };
+    for (const UnsavedRecord &r : o.alsoNotKept)
+        text += record(r.level, r.score, r.name) + QStringLiteral("と\n");
+    text += record(o.level, o.score, o.name) + QStringLiteral("を保存できませんでした。\n");
     text += reason(o.notKept, o.file) + QLatin1Char('\n');
     if (!o.file.isEmpty())
         text += QStringLiteral("保存先：") + QDir::toNativeSeparators(o.file) + QLatin1Char('\n');

@@ -254,6 +254,24 @@ private slots:
         QVERIFY(seen.text.contains(QStringLiteral("ディスクに空きがありません。")));
     }
 
+    // Records of earlier games that waited and are still not kept are named too, each on its own line.
+    void recordsStillWaitingAreNamed()
+    {
+        RecordOutcome o;
+        o.recorded = true;
+        o.notKept = basKBN_API::Failure::LockBusy;
+        o.level = 1;
+        o.score = 500;
+        o.name = QStringLiteral("丙");
+        o.file = QStringLiteral("/x/hakoron.ini");
+        o.alsoNotKept = {{0, 900, QStringLiteral("甲")}, {2, 70, QStringLiteral("乙")}};
+        const QStringList lines = RecordNotKeptText(o).split(QLatin1Char('\n'));
+        QCOMPARE(lines.mid(0, 3), (QStringList{QStringLiteral("初級のハイスコア（900点　甲）と"),
+                                               QStringLiteral("上級のハイスコア（70点　乙）と"),
+                                               QStringLiteral("中級のハイスコア（500点　丙）を保存できませんでした。")}));
+        QCOMPARE(lines.size(), 8);
+    }
+
     // The group the file keeps is named where the player is not in it.
     void othersGroupNamesTheGroup()
     {
