@@ -143,14 +143,17 @@ QString nameFromAnswer(const QString &answer)
     return basKBN_API::leftCharacters(answer, NameLength);
 }
 
-void LoadHighScores(HighScoreTable &table, const QString &path, FileCalls &calls)
+LoadOutcome LoadHighScores(HighScoreTable &table, const QString &path, FileCalls &calls)
 {
     // One reading of the file for all nine values, so a record another copy stores meanwhile
     // comes in whole or not at all.
+    LoadOutcome outcome;
+    outcome.file = path;
     QByteArray content;
-    if (!readProfile(path, content, calls))
+    if (!readProfile(path, content, calls, &outcome.notRead))
         content.clear();
     table = tableIn(content);
+    return outcome;
 }
 
 QString LevelName(int16_t level)

@@ -21,10 +21,18 @@ struct HighScoreTable {
     std::array<bool, 3> unsaved{};
 };
 
+// What kept the profile file from being read at loading: its records are then missing from the
+// list, which the player is told.
+struct LoadOutcome {
+    basKBN_API::Failure notRead = basKBN_API::Failure::None; // None also when there is no file
+    QString file;
+    bool failed() const { return notRead != basKBN_API::Failure::None; }
+};
+
 // Fills the table from the profile file at path, read once; missing values give 0 and "", and so
-// does a file that cannot be read.
-void LoadHighScores(HighScoreTable &table, const QString &path,
-                    basKBN_API::FileCalls &calls = basKBN_API::systemCalls());
+// does a file that cannot be read, which the outcome tells.
+LoadOutcome LoadHighScores(HighScoreTable &table, const QString &path,
+                           basKBN_API::FileCalls &calls = basKBN_API::systemCalls());
 
 // The name box: returns the field's text, or "" for Cancel.
 using AskName = std::function<QString(const QString &prompt, const QString &title, const QString &offered)>;

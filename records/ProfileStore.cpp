@@ -275,10 +275,13 @@ Problem replaceWhole(FileCalls &calls, const QByteArray &target, QByteArrayView 
 
 } // namespace
 
-bool readProfile(const QString &file, QByteArray &content, FileCalls &calls)
+bool readProfile(const QString &file, QByteArray &content, FileCalls &calls, Failure *why)
 {
     bool present = false;
-    return !readInto(calls, QFile::encodeName(file), content, present) && present;
+    const Problem p = readInto(calls, QFile::encodeName(file), content, present);
+    if (why)
+        *why = p.failure;
+    return !p && present;
 }
 
 bool fileExists(const QString &file, FileCalls &calls)

@@ -51,8 +51,9 @@ struct StoreResult {
 };
 
 // The whole file into content; false when it is missing, not a plain file, above the size limit or
-// unreadable. It is opened without blocking, so a FIFO in its place never holds the game.
-bool readProfile(const QString &file, QByteArray &content, FileCalls &calls = systemCalls());
+// unreadable, and then why says which (None: missing). It is opened without blocking, so a FIFO
+// in its place never holds the game.
+bool readProfile(const QString &file, QByteArray &content, FileCalls &calls = systemCalls(), Failure *why = nullptr);
 // Whether something is at file's place (a link counts as its target).
 bool fileExists(const QString &file, FileCalls &calls = systemCalls());
 

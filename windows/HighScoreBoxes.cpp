@@ -48,6 +48,11 @@ QString reason(Failure failure, const QString &file)
     return QString();
 }
 
+QString where(const QString &label, const QString &file)
+{
+    return file.isEmpty() ? QString() : label + QDir::toNativeSeparators(file) + QLatin1Char('\n');
+}
+
 // Swallows the player's input for the whole program while it lives.
 class InputHeld final : public QObject {
 public:
@@ -123,9 +128,23 @@ QString RecordNotKeptText(const RecordOutcome &o)
         text += record(r.level, r.score, r.name) + QStringLiteral("と\n");
     text += record(o.level, o.score, o.name) + QStringLiteral("を保存できませんでした。\n");
     text += reason(o.notKept, o.file) + QLatin1Char('\n');
-    if (!o.file.isEmpty())
-        text += QStringLiteral("保存先：") + QDir::toNativeSeparators(o.file) + QLatin1Char('\n');
+    text += where(QStringLiteral("保存先："), o.file);
     return text + QStringLiteral("\n記録はハコロンを終了するまでハイスコアに残ります。\n次のハイスコアの時に、もう一度保存します。");
+}
+
+QString RecordsNotReadText(const LoadOutcome &o)
+{
+    return QStringLiteral("ハイスコアのファイルを読めませんでした。\n") + reason(o.notRead, o.file) + QLatin1Char('\n')
+           + where(QStringLiteral("場所："), o.file)
+           + QStringLiteral("\nこのファイルの記録はハイスコアに出ません。\nファイルはそのままにして、書き換えません。");
+}
+
+void ShowRecordsNotRead(QWidget *parent, const LoadOutcome &outcome)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ハイスコア"), RecordsNotReadText(outcome), QMessageBox::Ok,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    ExecModal(box);
 }
 
 void ShowRecordNotKept(QWidget *parent, const RecordOutcome &outcome)

@@ -559,6 +559,46 @@ private slots:
         QCOMPARE(t.HiScore[0], 900);
     }
 
+    // Loading says what kept a file that is there from being read, so the player can be told why
+    // the list shows none of its records; a missing file is no failure.
+    void loadingSaysWhyTheFileWasNotRead_data()
+    {
+        QTest::addColumn<QString>("thing");
+        QTest::addColumn<int>("call");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<Failure>("failure");
+        using F = FaultyCalls;
+        QTest::newRow("no file") << "none" << -1 << 0 << Failure::None;
+        QTest::newRow("a file") << "file" << -1 << 0 << Failure::None;
+        QTest::newRow("a folder") << "folder" << -1 << 0 << Failure::NotAFile;
+        QTest::newRow("a FIFO") << "fifo" << -1 << 0 << Failure::NotAFile;
+        QTest::newRow("not allowed to read") << "file" << int(F::Open) << EACCES << Failure::Unreadable;
+        QTest::newRow("a read error") << "file" << int(F::Read) << EIO << Failure::DiskError;
+    }
+    void loadingSaysWhyTheFileWasNotRead()
+    {
+        QFETCH(QString, thing);
+        QFETCH(int, call);
+        QFETCH(int, error);
+        QFETCH(Failure, failure);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        if (thing == QLatin1String("file"))
+            writeBytes(path, Start);
+        else if (thing == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else if (thing == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        FaultyCalls calls(dir.path());
+        if (call >= 0)
+            calls.fail(FaultyCalls::Call(call), QStringLiteral("hakoron.ini"), error);
+        HighScoreTable t;
+        const LoadOutcome loaded = LoadHighScores(t, path, calls);
+        QCOMPARE(loaded.notRead, failure);
+        QCOMPARE(loaded.file, path);
+        QCOMPARE(t.HiScore[0], failure == Failure::None && thing == QLatin1String("file") ? 800 : 0);
+    }
+
     // The data folder of an installed game is made when missing; when it cannot be, the outcome
     // says why.
     void folderCannotBeMade_data()
@@ -628,7 +668,7 @@ private slots:
         const QByteArray before = head + QByteArray(size - head.size(), 'x');
         writeBytes(path, before);
         HighScoreTable t;
-        LoadHighScores(t, path);
+        QCOMPARE(LoadHighScores(t, path).notRead, overRecord < 0 ? Failure::TooLarge : Failure::None);
         QCOMPARE(t.HiScore[2], overRecord < 0 ? 0 : 800);
         const RecordOutcome outcome = record(t, path, nullptr);
         QCOMPARE(outcome.notKept, kept ? Failure::None : Failure::TooLarge);

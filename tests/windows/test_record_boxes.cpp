@@ -287,6 +287,17 @@ private slots:
                  qPrintable(RecordNotKeptText(o)));
     }
 
+    // A file start-up could not read: why, and where, in the game's own words.
+    void recordsNotReadText()
+    {
+        const LoadOutcome o{basKBN_API::Failure::TooLarge, QStringLiteral("/home/p/.local/share/hakoron/hakoron.ini")};
+        QCOMPARE(RecordsNotReadText(o).split(QLatin1Char('\n')),
+                 (QStringList{QStringLiteral("ハイスコアのファイルを読めませんでした。"),
+                              QStringLiteral("ファイルが大きすぎます（64MBまで）。"),
+                              QStringLiteral("場所：/home/p/.local/share/hakoron/hakoron.ini"), QString(),
+                              QStringLiteral("このファイルの記録はハイスコアに出ません。"),
+                              QStringLiteral("ファイルはそのままにして、書き換えません。")}));
+    }
 };
 
 int main(int argc, char **argv)
