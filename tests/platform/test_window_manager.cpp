@@ -6,6 +6,7 @@
 // as the root window receives them; and a dialog that gets no answer drawing its
 // own caption, one line of face colour above its client area.
 #include "Application.h"
+#include "PrivateX.h"
 #include "Widgets.h"
 #include "WindowHints.h"
 
@@ -16,13 +17,8 @@
 
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -226,47 +222,14 @@ private slots:
     }
 };
 
-// An Xvfb of the test's own, on a display it picks itself, ended with the test.
 int main(int argc, char **argv)
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    const PrivateX x;
+    if (!x.up())
         return 1;
-    const pid_t server = ::fork();
-    if (server == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        ::dup2(fds[1], 3);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    QByteArray display = ":";
-    char ch;
-    while (::read(fds[0], &ch, 1) == 1 && ch != '\n')
-        display += ch;
-    ::close(fds[0]);
-    if (display.size() < 2) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    char runtime[] = "/tmp/hakoron-wm-test.XXXXXX";
-    if (!::mkdtemp(runtime))
-        return 1;
-    qputenv("XDG_RUNTIME_DIR", runtime);
-    qputenv("DISPLAY", display);
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int status;
-    {
-        QApplication app(argc, argv);
-        TestWindowManager test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
-    ::rmdir(runtime);
-    return status;
+    QApplication app(argc, argv);
+    TestWindowManager test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "test_window_manager.moc"
