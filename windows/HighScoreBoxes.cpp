@@ -53,19 +53,8 @@ QString where(const QString &label, const QString &file)
     return file.isEmpty() ? QString() : label + QDir::toNativeSeparators(file) + QLatin1Char('\n');
 }
 
-// Swallows the player's input for the whole program while it lives.
-class InputHeld final : public QObject {
-public:
-    InputHeld() { qApp->installEventFilter(this); }
-    ~InputHeld() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override { return e->isInputEvent(); }
-};
-
 void storeBesideTheWindows(const std::function<void()> &store)
 {
-    const InputHeld held;
     QEventLoop loop;
     const std::unique_ptr<QThread> thread(QThread::create(store));
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
@@ -79,7 +68,9 @@ void storeBesideTheWindows(const std::function<void()> &store)
     });
     pointer.start(300);
     thread->start();
-    loop.exec();
+    // The player's clicks and keys wait in the window system's queue, to be acted on when the
+    // store is done, as the windows then stand.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait();
     if (busy)
         QApplication::restoreOverrideCursor();

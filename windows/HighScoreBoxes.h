@@ -20,5 +20,5 @@ QString RecordsNotReadText(const LoadOutcome &outcome);
 void ShowRecordsNotRead(QWidget *parent, const LoadOutcome &outcome);
 
 // A record stored on a thread of its own while the windows go on painting and ticking; the
-// player's clicks and keys are held back meanwhile, so nothing starts a second store.
+// player's clicks and keys wait meanwhile and are acted on afterwards.
 StoreAccess StoreBesideTheWindows();
