@@ -22,6 +22,32 @@ namespace {
 // A real click or key, through the X server, as the player makes it.
 bool xdotool(const QStringList &args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
 
+// Another copy holding the lock beside path until released, or for 20 s.
+class OtherCopy {
+public:
+    explicit OtherCopy(const QString &path)
+        : thread_([this, path] {
+            const basKBN_API::ProfileLock lock(path, std::chrono::milliseconds(0));
+            held_ = true;
+            for (int i = 0; i < 4000 && !release_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        })
+    {
+        while (!held_)
+            QThread::msleep(1);
+    }
+    ~OtherCopy()
+    {
+        release();
+        thread_.join();
+    }
+    void release() { release_ = true; }
+
+private:
+    std::atomic<bool> held_ = false, release_ = false;
+    std::thread thread_;
+};
+
 bool clickAt(const QWidget *w)
 {
     const QPoint p = w->mapToGlobal(w->rect().center());
@@ -57,15 +83,7 @@ private slots:
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
 
-        std::atomic<bool> held = false, release = false;
-        std::thread other([&] {
-            const basKBN_API::ProfileLock lock(path, std::chrono::milliseconds(0));
-            held = true;
-            for (int i = 0; i < 4000 && !release; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        });
-        while (!held)
-            QThread::msleep(1);
+        OtherCopy other(path);
 
         frmMSG w(s, fakes.services(), &owner);
         w.setHeadline(QStringLiteral("ゲームオーバー"));
@@ -88,7 +106,7 @@ private slots:
                 tools = xdotool({QStringLiteral("key"), QStringLiteral("Return")}) && clickAt(&behind) && tools;
                 QTimer::singleShot(300, [&] {
                     clicksInTheStore = clicks;
-                    release = true;
+                    other.release();
                 });
             }
         });
@@ -97,7 +115,6 @@ private slots:
         QTRY_COMPARE(clicks, 1);
         QTest::qWait(200);
         watch.stop();
-        other.join();
         QVERIFY2(tools, "xdotool failed");
         QVERIFY(sent);
         QCOMPARE(clicksInTheStore, 0);
