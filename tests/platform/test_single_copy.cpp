@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -87,6 +88,26 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(socketPath()).constData(), &st), 0);
         QVERIFY(S_ISSOCK(st.st_mode));
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    }
+
+    // The listening socket is closed in every program the game starts (the browser of the About
+    // window's link, say), or a later start could call a browser that knows nothing of it.
+    void socketStaysOutOfChildren()
+    {
+        Holder holder;
+        QVERIFY(holder.lock.take());
+        const QByteArray path = QFile::encodeName(socketPath());
+        int listener = -1;
+        for (const QString &entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+            sockaddr_un address{};
+            socklen_t size = sizeof address;
+            const int fd = entry.toInt();
+            if (::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0 && address.sun_family == AF_UNIX
+                && path == address.sun_path)
+                listener = fd;
+        }
+        QVERIFY(listener >= 0);
+        QVERIFY(::fcntl(listener, F_GETFD) & FD_CLOEXEC);
     }
 
     // A copy killed while it listened leaves its socket; the next holder listens in its place.

@@ -134,6 +134,12 @@ private slots:
         QTest::newRow("with maximise across") << QByteArrayList{"_NET_WM_ACTION_MAXIMIZE_HORZ"} << titleBar << false;
         QTest::newRow("with maximise down") << QByteArrayList{"_NET_WM_ACTION_MAXIMIZE_VERT"} << titleBar << false;
         QTest::newRow("with fullscreen") << QByteArrayList{"_NET_WM_ACTION_FULLSCREEN"} << titleBar << false;
+        QTest::newRow("a close box last of eight, as window managers list them")
+            << (move
+                + QByteArrayList{"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_SHADE", "_NET_WM_ACTION_STICK",
+                                 "_NET_WM_ACTION_CHANGE_DESKTOP", "_NET_WM_ACTION_ABOVE", "_NET_WM_ACTION_BELOW",
+                                 "_NET_WM_ACTION_CLOSE"})
+            << titleBar << false;
         QTest::newRow("an even border, no title") << move << QMargins(4, 4, 4, 4) << false;
         QTest::newRow("a top edge a little thicker") << move << QMargins(4, 8, 4, 4) << false;
         QTest::newRow("a top edge of a thin title") << move << QMargins(4, 9, 4, 4) << true;
