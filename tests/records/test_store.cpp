@@ -313,7 +313,8 @@ private slots:
         QCOMPARE(t.HiScore[0], 900);
     }
 
-    // Another copy holds the lock past the wait (the clock here runs on the pauses alone).
+    // Another copy holds the lock past the wait (the clock here runs on the pauses alone): the
+    // wait is the whole LockWait and no more, with a few looks a second, not a hundred.
     void lockNotHadInTime()
     {
         QTemporaryDir dir;
@@ -325,7 +326,8 @@ private slots:
         HighScoreTable t;
         const RecordOutcome outcome = record(t, path, &calls);
         QCOMPARE(outcome.notKept, Failure::LockBusy);
-        QVERIFY(calls.waited >= basKBN_API::LockWait);
+        QCOMPARE(calls.waited, basKBN_API::LockWait);
+        QVERIFY(calls.on(QStringLiteral("hakoron.ini.lock")).count(QStringLiteral("open hakoron.ini.lock")) < 100);
         QCOMPARE(readAll(path), Start);
         QCOMPARE(t.HiScore[0], 900);
     }
