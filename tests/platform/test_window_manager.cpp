@@ -44,6 +44,7 @@ void sync(xcb_connection_t *c) { std::free(xcb_get_input_focus_reply(c, xcb_get_
 // What the root window was sent: the activation's time, the startup notification's text.
 struct RootMessages {
     std::optional<uint32_t> activationTime;
+    uint32_t activationSource = 0; // 1: an application, which focus-stealing prevention applies to
     QByteArray startupInfo;
 };
 
@@ -73,6 +74,7 @@ public:
                 const auto *message = reinterpret_cast<xcb_client_message_event_t *>(e);
                 if (message->type == active) {
                     m.activationTime = message->data.data32[1];
+                    m.activationSource = message->data.data32[0];
                 } else if ((message->type == begin && m.startupInfo.isEmpty()) || (message->type == more && !ended)) {
                     const char *bytes = reinterpret_cast<const char *>(message->data.data8);
                     const qsizetype n = qsizetype(strnlen(bytes, 20));
@@ -155,12 +157,15 @@ private slots:
         xcb_connection_t *c = connection();
         const auto id = xcb_window_t(w.windowHandle()->winId());
         QVERIFY(!AnswerToTitleOnly(w.windowHandle())); // not managed yet
+        // The frame may come before what the window is allowed: not managed yet either.
+        set32(c, id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL,
+              {uint32_t(frame.left()), uint32_t(frame.right()), uint32_t(frame.top()), uint32_t(frame.bottom())});
+        sync(c);
+        QVERIFY(!AnswerToTitleOnly(w.windowHandle()));
         std::vector<uint32_t> actions;
         for (const QByteArray &name : allowed)
             actions.push_back(atom(c, name.constData()));
         set32(c, id, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM, actions);
-        set32(c, id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL,
-              {uint32_t(frame.left()), uint32_t(frame.right()), uint32_t(frame.top()), uint32_t(frame.bottom())});
         sync(c);
         const std::optional<TitleAnswer> answer = AnswerToTitleOnly(w.windowHandle());
         QVERIFY(answer);
@@ -193,6 +198,7 @@ private slots:
         sync(connection());
         const RootMessages heard = root.heard();
         QCOMPARE(heard.activationTime, std::optional<uint32_t>(time));
+        QCOMPARE(heard.activationSource, 1u);
         QCOMPARE(heard.startupInfo, remove);
     }
 

@@ -229,6 +229,8 @@ private slots:
             QCOMPARE(lines.size(), 6);
             QCOMPARE(lines[0], QStringLiteral("上級のハイスコア（1234点　花子）を保存できませんでした。"));
             QVERIFY(!lines[1].isEmpty());
+            if (o.notKept == basKBN_API::Failure::LockNotAFile)
+                QCOMPARE(lines[1], QStringLiteral("ロックファイル（hakoron.ini.lock）の所に、ファイルでない物があります。"));
             reasons << lines[1];
             QCOMPARE(lines[2], QStringLiteral("保存先：/home/p/.local/share/hakoron/hakoron.ini"));
             QCOMPARE(lines[4], QStringLiteral("記録はハコロンを終了するまでハイスコアに残ります。"));

@@ -523,6 +523,7 @@ private slots:
         other.join();
         QVERIFY(pressedAgain);
         QCOMPARE(asked, 1);
+        QVERIFY2(!QApplication::overrideCursor(), "the busy pointer stayed");
         QVERIFY(ticksAtTheName >= 0);
         QVERIFY2(ticksAfter > ticksAtTheName, "no timer ran while the record waited for the lock");
         HighScoreTable stored;
