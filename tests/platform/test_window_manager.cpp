@@ -11,6 +11,7 @@
 #include "WindowHints.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
@@ -200,6 +201,21 @@ private slots:
         QCOMPARE(heard.activationTime, std::optional<uint32_t>(time));
         QCOMPARE(heard.activationSource, 1u);
         QCOMPARE(heard.startupInfo, remove);
+    }
+
+    // A later start brings back a dialog left minimised when its owner came back, as KWin leaves one.
+    void bringToFrontRestoresAMinimisedDialog()
+    {
+        QWidget w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QDialog d(&w);
+        d.setWindowModality(Qt::ApplicationModal);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.setWindowState(Qt::WindowMinimized);
+        BringToFront(&w, LaunchToken{});
+        QVERIFY(!d.isMinimized());
     }
 
     // First the one dialog that asks; every later one draws its own caption at once.
