@@ -46,6 +46,17 @@ constexpr uid_t SecondPlayer = 4243;
 constexpr gid_t Family = 4300;
 constexpr gid_t Club = 4301;
 
+// A folder of Player's own in root's temporary one, which others may pass through; "" when it
+// cannot be made.
+QString playersFolder(const QTemporaryDir &dir)
+{
+    const QString folder = dir.filePath(QStringLiteral("game"));
+    const bool made = QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                            | QFile::ReadOther | QFile::ExeOther)
+                      && QDir().mkdir(folder) && ::chown(QFile::encodeName(folder).constData(), Player, Player) == 0;
+    return made ? folder : QString();
+}
+
 // One copy: it loads the table at once and records when told to.
 class Copy {
 public:
@@ -257,11 +268,8 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("needs root, to run copies as another user");
         QTemporaryDir dir;
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ReadOther | QFile::ExeOther));
-        const QString folder = dir.filePath(QStringLiteral("game"));
-        QVERIFY(QDir().mkdir(folder));
-        QCOMPARE(::chown(QFile::encodeName(folder).constData(), Player, Player), 0);
+        const QString folder = playersFolder(dir);
+        QVERIFY(!folder.isEmpty());
         const QString path = folder + QStringLiteral("/hakoron.ini");
         const Record first{800, QStringLiteral("甲"), QStringLiteral("2005-06-15")};
         QCOMPARE(Copy(path, 0, first, Player).records(), basKBN_API::Failure::None);
@@ -304,11 +312,8 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("needs root, to give files to groups and run copies as another user");
         QTemporaryDir dir;
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ReadOther | QFile::ExeOther));
-        const QString folder = dir.filePath(QStringLiteral("game"));
-        QVERIFY(QDir().mkdir(folder));
-        QCOMPARE(::chown(QFile::encodeName(folder).constData(), Player, Player), 0);
+        const QString folder = playersFolder(dir);
+        QVERIFY(!folder.isEmpty());
         const QString path = folder + QStringLiteral("/hakoron.ini");
         HighScoreTable t;
         RecordHighScore(
