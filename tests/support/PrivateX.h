@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// An Xvfb of the test's own, on a display it picks itself, with a runtime folder of its own;
-// the test then runs on Qt's X11 platform, and the server ends with it.
+// An Xvfb of the test's own, on a display it picks itself, with a runtime folder of its own and
+// no session bus; the test then runs on Qt's X11 platform, and the server ends with it.
 #pragma once
 
 #include <QByteArray>
@@ -40,6 +40,9 @@ public:
         }
         qputenv("XDG_RUNTIME_DIR", runtime_);
         qputenv("DISPLAY", display);
+        // No session bus: without one, libdbus would launch a bus for the display, which outlives
+        // the test (and leaks in libdbus where it cannot).
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + runtime_ + "/no-bus");
         qputenv("QT_QPA_PLATFORM", "xcb");
         up_ = true;
     }
