@@ -8,6 +8,7 @@
 
 #include "FileCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +23,14 @@
 
 class MemoryFiles final : public basKBN_API::FileCalls {
 public:
-    enum Call { Open, Read, Write, Fsync, Close, Fstat, Stat, Lstat, Fchmod, Mkdir, Readlink, Rename, Unlink, Flock };
-    static constexpr int Calls = 14;
+    enum Call { Open, Read, Write, Fsync, Close, Fstat, Stat, Lstat, Fchmod, Mkdir, Readlink, Rename, Unlink, Flock, Fchown };
+    static constexpr int Calls = 15;
 
     struct Node {
         mode_t type = S_IFREG;
         mode_t mode = 0644;
         uid_t uid = 0;
+        gid_t gid = 0;
         ino_t ino = 0;
         std::string data; // a file's bytes, or a link's target
         bool unsynced = false;
@@ -38,6 +40,8 @@ public:
     using NodePtr = std::shared_ptr<Node>;
 
     uid_t euid = 1000;
+    gid_t egid = 1000;           // the group of what the player makes
+    std::vector<gid_t> groups{}; // the player's other groups
     mode_t umask = 022;
 
     // The next call of this kind fails with error (0: a write of at most one byte).
@@ -64,6 +68,7 @@ public:
         n->type = type;
         n->mode = mode;
         n->uid = uid;
+        n->gid = uid == euid ? egid : gid_t(uid);
         n->ino = ++inodes_;
         n->data = data;
         entries_[path] = n;
@@ -196,6 +201,28 @@ public:
         if (f->node->uid != euid && euid != 0)
             return fail(EPERM);
         f->node->mode = mode & 07777;
+        return 0;
+    }
+    // As the kernel lets a user who is not root: the owner stays, the group becomes one of theirs.
+    int fchown(int fd, uid_t owner, gid_t group) override
+    {
+        if (failed(Fchown))
+            return -1;
+        Open_ *f = file(fd);
+        if (!f)
+            return fail(EBADF);
+        Node &n = *f->node;
+        if (euid != 0) {
+            const bool mine = group == gid_t(-1) || group == n.gid || group == egid
+                              || std::find(groups.begin(), groups.end(), group) != groups.end();
+            if (n.uid != euid || (owner != uid_t(-1) && owner != n.uid) || !mine)
+                return fail(EPERM);
+            n.mode &= ~mode_t(S_ISUID | S_ISGID);
+        }
+        if (owner != uid_t(-1))
+            n.uid = owner;
+        if (group != gid_t(-1))
+            n.gid = group;
         return 0;
     }
     int mkdir(const char *p, mode_t mode) override
@@ -396,6 +423,7 @@ private:
         *st = {};
         st->st_mode = n.type | n.mode;
         st->st_uid = n.uid;
+        st->st_gid = n.gid;
         st->st_ino = n.ino;
         st->st_dev = 1;
         st->st_size = n.type == S_IFREG ? off_t(n.data.size()) : 0;

@@ -64,6 +64,7 @@ enum class Place { Plain, NoFolderYet, FifoAtTheLock, OwnLink, PlantedLink, Othe
 
 constexpr uid_t Player = 1000;
 constexpr uid_t Other = 2000;
+constexpr gid_t Family = 300; // a group of the player's, which the file is shared with
 const std::string Home = "/home/p";
 const std::string Folder = "/home/p/game";
 const std::string File = "/home/p/game/hakoron.ini";
@@ -80,20 +81,21 @@ struct Fault {
     bool benign = false;       // an interruption or a short write, which no store may fail for
 };
 
-// A fault byte below 0x80 is none; up to 0xEF one failing call of a kind; above, a held lock.
+// A fault byte below 0x80 is none; up to 0xEF one failing call of a kind; up to 0xF7 a held lock;
+// above, a failing fchown.
 Fault faultOf(uint8_t f)
 {
     Fault out;
     if (f < 0x80)
         return out;
     out.any = true;
-    if (f >= 0xF0) {
+    if (f >= 0xF0 && f < 0xF8) {
         static constexpr int Holds[] = {100, 1000, 3000, 10000, 29000, 31000, 60000, 1 << 30};
         out.holdMs = Holds[f & 7];
         return out;
     }
     static constexpr int Errors[] = {EINTR, ENOSPC, EIO, EPERM, EACCES, EDQUOT, EROFS, 0};
-    out.call = MemoryFiles::Call(((f - 0x80) >> 3) % MemoryFiles::Calls);
+    out.call = f >= 0xF8 ? MemoryFiles::Fchown : MemoryFiles::Call(((f - 0x80) >> 3) % MemoryFiles::Fchown);
     out.error = Errors[f & 7];
     if (out.error == 0 && out.call != MemoryFiles::Write)
         out.error = EINTR;
@@ -115,6 +117,8 @@ struct World {
         : place(p)
     {
         files.euid = Player;
+        files.egid = Player;
+        files.groups = {Family};
         files.add("/", S_IFDIR, 0755, 0);
         files.add("/home", S_IFDIR, 0755, 0);
         files.add(Home, S_IFDIR, 0755, Player);
@@ -135,9 +139,12 @@ struct World {
             files.add(Seed, S_IFREG, 0644, 0, content.toStdString());
             seed = content;
         }
-        if (!content.isEmpty() && p != Place::NoFolderYet && p != Place::Seeded)
-            files.add(target, S_IFREG, p == Place::ReadOnly ? 0444 : 0644, p == Place::OthersFile ? Other : Player,
-                      content.toStdString());
+        if (!content.isEmpty() && p != Place::NoFolderYet && p != Place::Seeded) {
+            const MemoryFiles::NodePtr n = files.add(target, S_IFREG, p == Place::ReadOnly ? 0444 : 0664,
+                                                     p == Place::OthersFile ? Other : Player, content.toStdString());
+            if (n->uid == Player)
+                n->gid = Family;
+        }
     }
 
     std::optional<QByteArray> content() const
@@ -209,6 +216,8 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
         const QByteArray now = model.value_or(QByteArray());
         const MemoryFiles::NodePtr before = w.files.at(w.target);
         const uid_t owner = before ? before->uid : Player;
+        const gid_t group = before ? before->gid : Player;
+        const mode_t mode = before ? before->mode : 0;
         const Failure blocker = w.blocker();
         w.files.finalMode = before ? before->mode : 0666 & ~w.files.umask;
         w.arm(fault);
@@ -245,6 +254,7 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             const QDate day = QDate(2005, 6, 15).addDays(arg);
             const HighScoreTable inFile = w.readable() ? tableOf(now) : HighScoreTable();
             const int32_t best = std::max(table.HiScore[l], inFile.HiScore[l]);
+            const HighScoreTable earlier = table; // with the records that wait to be stored
             const auto answer = [&](const QString &, const QString &, const QString &) { return value; };
             const bool seeded = w.place == Place::Seeded;
             const RecordOutcome o = RecordHighScore(table, int16_t(l), score, Path, answer, [day] { return day; },
@@ -257,16 +267,30 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             const bool fromSeed = seeded && !model;
             const QByteArray base = fromSeed ? w.seed : now;
             const int32_t baseBest = fromSeed ? tableOf(base).HiScore[l] : inFile.HiScore[l];
-            if (o.recorded && baseBest <= score) {
-                const QString scoreText = signedNumber(score);
-                const QString name = nameFromAnswer(value);
-                const QString date = day.toString(Qt::ISODate);
-                wanted = writeProfileValues(base, Sections[l], {{Keys[0], scoreText}, {Keys[1], name}, {Keys[2], date}});
+            if (o.recorded) {
+                // The records that waited go in first, then this one, each unless the file holds a higher.
+                const HighScoreTable baseTable = tableOf(base);
+                QByteArray out = base;
+                const auto put = [&](size_t i, int32_t s, const QString &name, const QString &date) {
+                    if (baseTable.HiScore[i] <= s)
+                        out = writeProfileValues(out, Sections[i],
+                                                 {{Keys[0], signedNumber(s)}, {Keys[1], name}, {Keys[2], date}});
+                };
+                for (size_t i = 0; i < 3; ++i)
+                    if (i != l && earlier.unsaved[i])
+                        put(i, earlier.HiScore[i], earlier.HiName[i], earlier.HiDate[i]);
+                put(l, score, nameFromAnswer(value), day.toString(Qt::ISODate));
+                if (out != base)
+                    wanted = out;
             }
             if (o.recorded && !w.files.faultFired())
                 require(table.HiScore[l] == std::max(score, baseBest), "a record not kept stands in the table");
             failed = o.failed();
             why = o.notKept;
+            if (o.recorded && !failed)
+                require(table.unsaved == std::array<bool, 3>{}, "a record stored takes the records that waited with it");
+            if (o.recorded && failed && !w.files.faultFired())
+                require(table.unsaved[l] || table.HiScore[l] > score, "a record not stored waits for the next");
             stored = !failed && wanted != now;
             if (w.readable() && !w.files.faultFired())
                 for (size_t j = 0; j < 3; ++j)
@@ -297,8 +321,14 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             require(w.files.renamedIn_.empty(), "the folder is synced after the rename");
         }
         require(w.content() == model, "the file holds what the bytes give, old or new");
-        if (before && w.files.at(w.target))
-            require(w.files.at(w.target)->uid == owner, "the file's owner never changes");
+        if (before && w.files.at(w.target)) {
+            const MemoryFiles::Node &after = *w.files.at(w.target);
+            require(after.uid == owner, "the file's owner never changes");
+            require(after.mode == mode, "the file's mode never changes");
+            // Only where the player may not give the group (a fault here) and it had no more than others.
+            const bool refused = w.files.faultFired() && fault.call == MemoryFiles::Fchown && fault.error == EPERM;
+            require(after.gid == group || (refused && ((mode >> 3) & 07 & ~mode) == 0), "the file's group never changes");
+        }
         if (w.place == Place::OwnLink || w.place == Place::PlantedLink)
             require(w.files.at(File) && w.files.at(File)->type == S_IFLNK, "a link stays a link");
         require(w.files.openFiles() == 0, "no file is left open");

@@ -102,6 +102,7 @@ struct RunData {
     int16_t LastLane = 0; // a new game's first die avoids the last game's lane too
     Flag MenuShown = False;
     HighScoreTable HighScores; // HiScore, HiName, HiDate by level
+    LoadOutcome Loaded;        // what kept the file from being read at start-up, told at the first activation
     // A tick is running: timer events and the restart wait until it returns.
     bool TickRunning = false;
     bool RestartPending = false;

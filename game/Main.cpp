@@ -21,7 +21,7 @@ bool Main(GameState &s, StartupHost &host)
     s.Run.MenuShown = False;
     const ProfileFiles files = RecordFiles(s.Run);
     basKBN_API::removeStaleTemporaries(files.write);
-    LoadHighScores(s.Run.HighScores, files.read);
+    s.Run.Loaded = LoadHighScores(s.Run.HighScores, files.read);
     // The level menu is made afresh at each opening, so nothing loads here.
     host.showMainWindow();
     return true;

@@ -21,6 +21,7 @@ public:
     int fstat(int fd, struct stat *st) override { return ::fstat(fd, st); }
     int stat(const char *path, struct stat *st) override { return ::stat(path, st); }
     int lstat(const char *path, struct stat *st) override { return ::lstat(path, st); }
+    int fchown(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
     int fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
     int mkdir(const char *path, mode_t mode) override { return ::mkdir(path, mode); }
     ssize_t readlink(const char *path, char *buffer, size_t size) override { return ::readlink(path, buffer, size); }

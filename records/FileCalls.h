@@ -22,6 +22,7 @@ public:
     virtual int fstat(int fd, struct stat *st) = 0;
     virtual int stat(const char *path, struct stat *st) = 0;
     virtual int lstat(const char *path, struct stat *st) = 0;
+    virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
     virtual int fchmod(int fd, mode_t mode) = 0;
     virtual int mkdir(const char *path, mode_t mode) = 0;
     virtual ssize_t readlink(const char *path, char *buffer, size_t size) = 0;

@@ -60,7 +60,8 @@ HighScoreTable tableIn(QByteArrayView content)
     return t;
 }
 
-// A level whose best in the file is higher than the one this copy knows shows the file's record.
+// A level whose best in the file is higher than the one this copy knows shows the file's record,
+// and a record of ours below it no longer waits to be stored.
 void takeHigherBests(HighScoreTable &table, const HighScoreTable &stored)
 {
     for (size_t i = 0; i < Sections.size(); ++i) {
@@ -68,9 +69,18 @@ void takeHigherBests(HighScoreTable &table, const HighScoreTable &stored)
             table.HiScore[i] = stored.HiScore[i];
             table.HiName[i] = stored.HiName[i];
             table.HiDate[i] = stored.HiDate[i];
+            table.unsaved[i] = false;
         }
     }
 }
+
+// One level's record as it goes into the file.
+struct Entry {
+    size_t level;
+    int32_t score;
+    QString name;
+    QString date;
+};
 
 } // namespace
 
@@ -133,14 +143,17 @@ QString nameFromAnswer(const QString &answer)
     return basKBN_API::leftCharacters(answer, NameLength);
 }
 
-void LoadHighScores(HighScoreTable &table, const QString &path, FileCalls &calls)
+LoadOutcome LoadHighScores(HighScoreTable &table, const QString &path, FileCalls &calls)
 {
     // One reading of the file for all nine values, so a record another copy stores meanwhile
     // comes in whole or not at all.
+    LoadOutcome outcome;
+    outcome.file = path;
     QByteArray content;
-    if (!readProfile(path, content, calls))
+    if (!readProfile(path, content, calls, &outcome.notRead))
         content.clear();
     table = tableIn(content);
+    return outcome;
 }
 
 QString LevelName(int16_t level)
@@ -166,13 +179,19 @@ RecordOutcome RecordHighScore(HighScoreTable &table, int16_t level, int32_t scor
         return outcome;
     table.HiScore[l] = score;
     table.HiName[l] = nameFromAnswer(askName(QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"), StockName));
+    table.unsaved[l] = true;
     outcome.recorded = true;
     outcome.level = level;
     outcome.score = score;
     outcome.name = table.HiName[l];
     outcome.file = path;
-    const QString date = dateText(today());
-    // The three keys in one replacement of the file, judged against the file as it is under the lock.
+    // The records of earlier games that could not be stored go with this one, as the list shows them.
+    QList<Entry> entries;
+    for (size_t i = 0; i < Sections.size(); ++i)
+        if (i != l && table.unsaved[i])
+            entries << Entry{i, table.HiScore[i], table.HiName[i], table.HiDate[i]};
+    entries << Entry{l, score, outcome.name, dateText(today())};
+    // All in one replacement of the file, each judged against the file as it is under the lock.
     QByteArray last; // the file as the store saw it last, the other levels' records in it
     basKBN_API::StoreResult result;
     const auto change = [&](const QByteArray &now) {
@@ -182,23 +201,35 @@ RecordOutcome RecordHighScore(HighScoreTable &table, int16_t level, int32_t scor
             && !readProfile(seed, base, calls))
             base.clear();
         last = base;
-        if (scoreFromText(readProfileValues(base, {{Sections[l], ScoreKey}}, ValueLength).value(0)) > score)
-            return now;
-        const QString scoreText = signedNumber(score);
-        return writeProfileValues(base, Sections[l], {{ScoreKey, scoreText}, {NameKey, outcome.name}, {DateKey, date}});
+        const HighScoreTable stored = tableIn(base);
+        QByteArray updated = base;
+        for (const Entry &e : entries) {
+            if (stored.HiScore[e.level] > e.score)
+                continue;
+            updated = writeProfileValues(updated, Sections[e.level],
+                                         {{ScoreKey, signedNumber(e.score)}, {NameKey, e.name}, {DateKey, e.date}});
+        }
+        return updated == base ? now : updated;
     };
     const auto store = [&] { result = updateProfile(path, change, calls); };
     if (access.run)
         access.run(store);
     else
         store();
-    if (result.update == basKBN_API::Update::Failed) {
+    const bool failed = result.update == basKBN_API::Update::Failed;
+    if (failed) {
         outcome.notKept = result.failure;
         outcome.error = result.error;
     }
     const HighScoreTable stored = tableIn(last);
     const bool kept = stored.HiScore[l] <= score;
     takeHigherBests(table, stored);
+    for (const Entry &e : entries) {
+        if (!failed)
+            table.unsaved[e.level] = false;
+        else if (e.level != l && table.unsaved[e.level])
+            outcome.alsoNotKept << UnsavedRecord{int16_t(e.level), e.score, e.name};
+    }
     // The table takes the clock anew rather than the file's date.
     if (kept)
         table.HiDate[l] = dateText(today());

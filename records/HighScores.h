@@ -6,6 +6,7 @@
 #include "ProfileStore.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -16,16 +17,33 @@ struct HighScoreTable {
     std::array<int32_t, 3> HiScore{};
     std::array<QString, 3> HiName;
     std::array<QString, 3> HiDate;
+    // A record of this run that the file does not hold yet: the next record stores it too.
+    std::array<bool, 3> unsaved{};
+};
+
+// What kept the profile file from being read at loading: its records are then missing from the
+// list, which the player is told.
+struct LoadOutcome {
+    basKBN_API::Failure notRead = basKBN_API::Failure::None; // None also when there is no file
+    QString file;
+    bool failed() const { return notRead != basKBN_API::Failure::None; }
 };
 
 // Fills the table from the profile file at path, read once; missing values give 0 and "", and so
-// does a file that cannot be read.
-void LoadHighScores(HighScoreTable &table, const QString &path,
-                    basKBN_API::FileCalls &calls = basKBN_API::systemCalls());
+// does a file that cannot be read, which the outcome tells.
+LoadOutcome LoadHighScores(HighScoreTable &table, const QString &path,
+                           basKBN_API::FileCalls &calls = basKBN_API::systemCalls());
 
 // The name box: returns the field's text, or "" for Cancel.
 using AskName = std::function<QString(const QString &prompt, const QString &title, const QString &offered)>;
 using Today = std::function<QDate()>;
+
+// A record the file does not hold.
+struct UnsavedRecord {
+    int16_t level = 0;
+    int32_t score = 0;
+    QString name;
+};
 
 // What became of a score at "終了".
 struct RecordOutcome {
@@ -37,6 +55,8 @@ struct RecordOutcome {
     int32_t score = 0;
     QString name;
     QString file; // "" when there is nowhere to keep one
+    // The records of earlier games that waited for this one and are still not kept with it.
+    QList<UnsavedRecord> alsoNotKept;
     bool failed() const { return notKept != basKBN_API::Failure::None; }
 };
 
@@ -53,8 +73,9 @@ struct StoreAccess {
 // than the table, of any level, the table takes that record, so a score below a best that
 // another copy stored meanwhile is not asked a name for, and never written over it. A record
 // that cannot be stored stays in the table for the run, and the outcome says why; the next
-// record tries the file again. An empty path is nowhere to store it. A path that does not exist
-// yet starts from the content of seed, when seed names a file.
+// record, of any level, stores it with its own in the same replacement, unless the file holds
+// a higher one by then. An empty path is nowhere to store it. A path that does not exist yet
+// starts from the content of seed, when seed names a file.
 RecordOutcome RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
                               const AskName &askName, const Today &today, const QString &seed = QString(),
                               const StoreAccess &access = StoreAccess());

@@ -243,9 +243,18 @@ Problem replaceWhole(FileCalls &calls, const QByteArray &target, QByteArrayView 
     if (fd < 0)
         return {Failure::DiskError, EEXIST};
     Problem p;
+    // The old group first, since a change of group may drop the set-id bits the mode then sets.
+    // A group the player is not in cannot be given; then the file goes to the player's own group,
+    // which is no loss only where the old group's members had no more than everyone else.
+    if (old && calls.fchown(fd, uid_t(-1), old->st_gid) != 0) {
+        if (errno != EPERM)
+            p = fromErrno(Failure::DiskError);
+        else if ((mode >> 3) & 07 & ~mode)
+            p = {Failure::OthersGroup, EPERM};
+    }
     // The umask may have narrowed the mode it was made with, never widened it: the old file's
     // mode is set before the first byte, so the new content is never readable by more people.
-    if (old && calls.fchmod(fd, mode) != 0)
+    if (!p && old && calls.fchmod(fd, mode) != 0)
         p = fromErrno(Failure::DiskError);
     if (!p)
         p = writeAll(calls, fd, bytes);
@@ -266,10 +275,13 @@ Problem replaceWhole(FileCalls &calls, const QByteArray &target, QByteArrayView 
 
 } // namespace
 
-bool readProfile(const QString &file, QByteArray &content, FileCalls &calls)
+bool readProfile(const QString &file, QByteArray &content, FileCalls &calls, Failure *why)
 {
     bool present = false;
-    return !readInto(calls, QFile::encodeName(file), content, present) && present;
+    const Problem p = readInto(calls, QFile::encodeName(file), content, present);
+    if (why)
+        *why = p.failure;
+    return !p && present;
 }
 
 bool fileExists(const QString &file, FileCalls &calls)

@@ -32,6 +32,7 @@ enum class Failure {
     NotAllowed,   // no permission to write there, or a read-only file system
     ReadOnlyFile, // the file is made read-only
     OthersFile,   // the file belongs to another user
+    OthersGroup,  // the file's group is not one of the player's, and gives its members more than others
     UnsafeLink,   // a symbolic link in a folder others can write, not the player's own
     LockBusy,     // another copy held the lock for longer than LockWait
     LockNotAFile, // something other than a plain file where the lock file goes
@@ -50,8 +51,9 @@ struct StoreResult {
 };
 
 // The whole file into content; false when it is missing, not a plain file, above the size limit or
-// unreadable. It is opened without blocking, so a FIFO in its place never holds the game.
-bool readProfile(const QString &file, QByteArray &content, FileCalls &calls = systemCalls());
+// unreadable, and then why says which (None: missing). It is opened without blocking, so a FIFO
+// in its place never holds the game.
+bool readProfile(const QString &file, QByteArray &content, FileCalls &calls = systemCalls(), Failure *why = nullptr);
 // Whether something is at file's place (a link counts as its target).
 bool fileExists(const QString &file, FileCalls &calls = systemCalls());
 
@@ -60,6 +62,9 @@ using Change = std::function<QByteArray(const QByteArray &content)>;
 // Replaces file, in one step, by change(content), content being the file as it is read under the
 // lock (empty when there is none). change may run twice: once to see whether anything changes at
 // all (nothing is created then), and again under the lock. When it fails the file is as it was.
+// The new file keeps the old one's owner, group and mode. Where the player may not give it the
+// old group (not one of theirs), it is written with the player's group only when the old group
+// gave its members nothing beyond what everyone has; otherwise it is left, as OthersGroup.
 // A file of another user, a read-only one, or one that cannot be read is never replaced. A
 // symbolic link is followed (its target is replaced) only where the kernel protects links in
 // shared folders: when it is the player's own, or its folder is not writable by others.

@@ -18,9 +18,10 @@ wait_for() {
 xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
 
 # private_xvfb FOLDER: an Xvfb on a display it picks itself (so copies never
-# meet), its log in FOLDER; exports DISPLAY.
+# meet), its log in FOLDER; exports DISPLAY. It does not reset when its last
+# client goes, or a copy started just after a kill may find no display.
 private_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$1/display" 2>"$1/xvfb.log" &
   pids+=($!)
   wait_for 10 test -s "$1/display" || { echo "Xvfb did not start: $(cat "$1/xvfb.log")" >&2; return 1; }
   DISPLAY=:$(cat "$1/display")

@@ -19,9 +19,9 @@ using basKBN_API::Failure;
 
 namespace {
 
-QString reason(const RecordOutcome &o)
+QString reason(Failure failure, const QString &file)
 {
-    switch (o.notKept) {
+    switch (failure) {
     case Failure::None: break;
     case Failure::NoFolder: return QStringLiteral("記録を保存するホームフォルダが見つかりません。");
     case Failure::NotAFolder: return QStringLiteral("保存先のフォルダを作れません。");
@@ -29,12 +29,17 @@ QString reason(const RecordOutcome &o)
     case Failure::NotAllowed: return QStringLiteral("保存先に書き込む権限がありません。");
     case Failure::ReadOnlyFile: return QStringLiteral("ファイルが読み取り専用になっています。");
     case Failure::OthersFile: return QStringLiteral("ファイルがほかのユーザーの物なので、書き換えませんでした。");
+    case Failure::OthersGroup: {
+        const QString group = QFileInfo(file).group();
+        return QStringLiteral("ファイルのグループ%1に入っていないので、グループの人が使えなくならないよう、書き換えませんでした。")
+            .arg(group.isEmpty() ? QString() : QStringLiteral("（%1）").arg(group));
+    }
     case Failure::UnsafeLink:
         return QStringLiteral("ファイルがほかのユーザーの置いたシンボリックリンクなので、書き込みませんでした。");
     case Failure::LockBusy: return QStringLiteral("ほかのハコロンが保存を終えるのを待ちましたが、終わりませんでした。");
     case Failure::LockNotAFile:
         return QStringLiteral("ロックファイル（%1.lock）の所に、ファイルでない物があります。")
-            .arg(QFileInfo(o.file).fileName());
+            .arg(QFileInfo(file).fileName());
     case Failure::NotAFile: return QStringLiteral("ファイルの所に、フォルダなどファイルでない物があります。");
     case Failure::TooLarge: return QStringLiteral("ファイルが大きすぎます（64MBまで）。");
     case Failure::Unreadable: return QStringLiteral("ファイルを読めません。");
@@ -43,19 +48,13 @@ QString reason(const RecordOutcome &o)
     return QString();
 }
 
-// Swallows the player's input for the whole program while it lives.
-class InputHeld final : public QObject {
-public:
-    InputHeld() { qApp->installEventFilter(this); }
-    ~InputHeld() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override { return e->isInputEvent(); }
-};
+QString where(const QString &label, const QString &file)
+{
+    return file.isEmpty() ? QString() : label + QDir::toNativeSeparators(file) + QLatin1Char('\n');
+}
 
 void storeBesideTheWindows(const std::function<void()> &store)
 {
-    const InputHeld held;
     QEventLoop loop;
     const std::unique_ptr<QThread> thread(QThread::create(store));
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
@@ -69,7 +68,9 @@ void storeBesideTheWindows(const std::function<void()> &store)
     });
     pointer.start(300);
     thread->start();
-    loop.exec();
+    // The player's clicks and keys wait in the window system's queue, to be acted on when the
+    // store is done, as the windows then stand.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait();
     if (busy)
         QApplication::restoreOverrideCursor();
@@ -109,12 +110,32 @@ QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title,
 
 QString RecordNotKeptText(const RecordOutcome &o)
 {
-    QString text = QStringLiteral("%1のハイスコア（%2点　%3）を保存できませんでした。\n")
-                       .arg(LevelName(o.level), QString::number(o.score), o.name);
-    text += reason(o) + QLatin1Char('\n');
-    if (!o.file.isEmpty())
-        text += QStringLiteral("保存先：") + QDir::toNativeSeparators(o.file) + QLatin1Char('\n');
+    // The records of earlier games that waited for this one first, a line each.
+    QString text;
+    const auto record = [](int16_t level, int32_t score, const QString &name) {
+        return QStringLiteral("%1のハイスコア（%2点　%3）").arg(LevelName(level), QString::number(score), name);
+    };
+    for (const UnsavedRecord &r : o.alsoNotKept)
+        text += record(r.level, r.score, r.name) + QStringLiteral("と\n");
+    text += record(o.level, o.score, o.name) + QStringLiteral("を保存できませんでした。\n");
+    text += reason(o.notKept, o.file) + QLatin1Char('\n');
+    text += where(QStringLiteral("保存先："), o.file);
     return text + QStringLiteral("\n記録はハコロンを終了するまでハイスコアに残ります。\n次のハイスコアの時に、もう一度保存します。");
+}
+
+QString RecordsNotReadText(const LoadOutcome &o)
+{
+    return QStringLiteral("ハイスコアのファイルを読めませんでした。\n") + reason(o.notRead, o.file) + QLatin1Char('\n')
+           + where(QStringLiteral("場所："), o.file)
+           + QStringLiteral("\nこのファイルの記録はハイスコアに出ません。\nファイルはそのままにして、書き換えません。");
+}
+
+void ShowRecordsNotRead(QWidget *parent, const LoadOutcome &outcome)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ハイスコア"), RecordsNotReadText(outcome), QMessageBox::Ok,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    ExecBox(box);
 }
 
 void ShowRecordNotKept(QWidget *parent, const RecordOutcome &outcome)

@@ -15,6 +15,10 @@ QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title,
 QString RecordNotKeptText(const RecordOutcome &outcome);
 void ShowRecordNotKept(QWidget *parent, const RecordOutcome &outcome);
 
+// What the player is told at start-up when the file is there but could not be read.
+QString RecordsNotReadText(const LoadOutcome &outcome);
+void ShowRecordsNotRead(QWidget *parent, const LoadOutcome &outcome);
+
 // A record stored on a thread of its own while the windows go on painting and ticking; the
-// player's clicks and keys are held back meanwhile, so nothing starts a second store.
+// player's clicks and keys wait meanwhile and are acted on afterwards.
 StoreAccess StoreBesideTheWindows();

@@ -422,6 +422,8 @@ void frmAmd::activated()
     if (s_.Run.MenuShown || firstMenuOpen_ || ending_)
         return;
     firstMenuOpen_ = true;
+    if (s_.Run.Loaded.failed())
+        ShowRecordsNotRead(this, s_.Run.Loaded);
     openLevelMenu();
     s_.Run.MenuShown = True;
 }

@@ -178,6 +178,10 @@ void frmMSG::tmrScore_Timer()
 
 void frmMSG::cmdEND_Click()
 {
+    // A press that waited through the store, or came while the window closes, records nothing twice.
+    if (ended_)
+        return;
+    ended_ = true;
     // The tally goes on behind the name box, and while the record is stored.
     const basAmida::ProfileFiles files = basAmida::RecordFiles(run_);
     const RecordOutcome outcome = RecordHighScore(

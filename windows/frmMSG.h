@@ -64,4 +64,5 @@ private:
     QTimer tmrScore_;
     int16_t tallyStep_ = 0;
     int32_t pipsLeft_ = 0;
+    bool ended_ = false; // 終了 was pressed
 };

@@ -5,6 +5,7 @@
 #include "Display.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -103,6 +104,32 @@ private slots:
         DisplaySettings byHand;
         byHand.platformArgument = true;
         QCOMPARE(NoDisplayLine(byHand, nothing), QString());
+    }
+
+    // Qt's Wayland plugin is looked for wherever Wayland is a candidate, in the folders Qt loads it from.
+    void waylandPluginLookedFor_data()
+    {
+        QTest::addColumn<Var>("waylandDisplay");
+        QTest::addColumn<Var>("session");
+        QTest::newRow("a Wayland session without WAYLAND_DISPLAY") << unset << Var("wayland");
+        QTest::newRow("WAYLAND_DISPLAY in an X11 session") << Var("wayland-1") << Var("x11");
+    }
+    void waylandPluginLookedFor()
+    {
+        QFETCH(Var, waylandDisplay);
+        QFETCH(Var, session);
+        QTemporaryDir plugins;
+        QFile plugin(plugins.filePath(QStringLiteral("libqwayland-generic.so")));
+        QVERIFY(plugin.open(QIODevice::WriteOnly));
+        plugin.close();
+        qputenv("QT_QPA_PLATFORM_PLUGIN_PATH", QFile::encodeName(plugins.path()));
+        waylandDisplay ? qputenv("WAYLAND_DISPLAY", *waylandDisplay) : qunsetenv("WAYLAND_DISPLAY");
+        qputenv("XDG_SESSION_TYPE", *session);
+        char program[] = "hakoron";
+        char *argv[] = {program, nullptr};
+        const bool found = ReadDisplaySettings(1, argv).waylandPlugin;
+        qunsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
+        QVERIFY(found);
     }
 
     // What the program reads: the variables as set, empty or not, and -platform in any place.

@@ -549,7 +549,7 @@ private slots:
         QCOMPARE(f.s.Game.Bins[3][1], 5);
     }
 
-    // "始めから" at a yield point waits for the tick, then asks and resets.
+    // "始めから" at a yield point waits for the tick, then asks and resets, once: later ticks ask nothing.
     void restartWaitsForTheTick()
     {
         Fixture f(5, 2);
@@ -571,6 +571,10 @@ private slots:
         QVERIFY(order.indexOf("ask restart") > order.lastIndexOf("sleep 300"));
         QCOMPARE(f.s.Game.Score, 0);
         QCOMPARE(f.s.Game.Bins[3][1], 0);
+        f.host.log.clear();
+        f.tick();
+        f.tick();
+        QCOMPARE(f.host.only({"ask", "menu"}), QStringList());
     }
 
     void restartQuestion_data()

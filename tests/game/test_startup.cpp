@@ -79,6 +79,20 @@ private slots:
         QCOMPARE(s.Run.HighScores.HiName, (std::array<QString, 3>{"太郎", "", "花子"}));
         QCOMPARE(s.Run.HighScores.HiDate, (std::array<QString, 3>{"2005-06-15", "", "2006-01-02"}));
         QVERIFY(!left.exists());
+        QVERIFY(!s.Run.Loaded.failed());
+    }
+
+    // A file that is there but cannot be read is kept to be told, with where it is.
+    void keepsWhatKeptTheFileFromBeingRead()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("hakoron.ini")));
+        GameState s;
+        FakeStartup host;
+        host.folder = dir.path();
+        QVERIFY(basAmida::Main(s, host));
+        QCOMPARE(s.Run.Loaded.notRead, basKBN_API::Failure::NotAFile);
+        QCOMPARE(s.Run.Loaded.file, dir.filePath(QStringLiteral("hakoron.ini")));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -87,6 +88,40 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(socketPath()).constData(), &st), 0);
         QVERIFY(S_ISSOCK(st.st_mode));
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    }
+
+    // The listening socket, and a later start's call while it is read, are closed in every program
+    // the game starts (the browser of the About window's link, say): a browser holding the socket
+    // would keep the player's next start from knowing the game had ended.
+    void socketStaysOutOfChildren()
+    {
+        Holder holder;
+        QVERIFY(holder.lock.take());
+        const QByteArray path = QFile::encodeName(socketPath());
+        // A later start's call, still open.
+        const int caller = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un to{};
+        to.sun_family = AF_UNIX;
+        std::memcpy(to.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::connect(caller, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
+        // The listener and the call it took, both named by the socket's path.
+        const auto ours = [&] {
+            QList<int> fds;
+            for (const QString &entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+                sockaddr_un address{};
+                socklen_t size = sizeof address;
+                const int fd = entry.toInt();
+                if (::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0
+                    && address.sun_family == AF_UNIX && path == address.sun_path)
+                    fds << fd;
+            }
+            return fds;
+        };
+        QTRY_COMPARE(ours().size(), 2);
+        for (int fd : ours())
+            QVERIFY(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+        ::close(caller);
+        QTRY_VERIFY(!holder.told.isEmpty()); // the call is over before its holder goes
     }
 
     // A copy killed while it listened leaves its socket; the next holder listens in its place.

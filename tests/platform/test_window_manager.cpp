@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "DialogFrame.h"
 #include "Modal.h"
+#include "PrivateX.h"
 #include "Widgets.h"
 #include "WindowHints.h"
 
@@ -21,13 +22,8 @@
 
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -53,6 +49,7 @@ void sync(xcb_connection_t *c) { std::free(xcb_get_input_focus_reply(c, xcb_get_
 // What the root window was sent: the activation's time, the startup notification's text.
 struct RootMessages {
     std::optional<uint32_t> activationTime;
+    uint32_t activationSource = 0; // 1: an application, which focus-stealing prevention applies to
     QByteArray startupInfo;
 };
 
@@ -82,6 +79,7 @@ public:
                 const auto *message = reinterpret_cast<xcb_client_message_event_t *>(e);
                 if (message->type == active) {
                     m.activationTime = message->data.data32[1];
+                    m.activationSource = message->data.data32[0];
                 } else if ((message->type == begin && m.startupInfo.isEmpty()) || (message->type == more && !ended)) {
                     const char *bytes = reinterpret_cast<const char *>(message->data.data8);
                     const qsizetype n = qsizetype(strnlen(bytes, 20));
@@ -156,6 +154,12 @@ private slots:
         QTest::newRow("with maximise across") << QByteArrayList{"_NET_WM_ACTION_MAXIMIZE_HORZ"} << titleBar << false;
         QTest::newRow("with maximise down") << QByteArrayList{"_NET_WM_ACTION_MAXIMIZE_VERT"} << titleBar << false;
         QTest::newRow("with fullscreen") << QByteArrayList{"_NET_WM_ACTION_FULLSCREEN"} << titleBar << false;
+        QTest::newRow("a close box last of eight, as window managers list them")
+            << (move
+                + QByteArrayList{"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_SHADE", "_NET_WM_ACTION_STICK",
+                                 "_NET_WM_ACTION_CHANGE_DESKTOP", "_NET_WM_ACTION_ABOVE", "_NET_WM_ACTION_BELOW",
+                                 "_NET_WM_ACTION_CLOSE"})
+            << titleBar << false;
         QTest::newRow("an even border, no title") << move << QMargins(4, 4, 4, 4) << false;
         QTest::newRow("a top edge a little thicker") << move << QMargins(4, 8, 4, 4) << false;
         QTest::newRow("a top edge of a thin title") << move << QMargins(4, 9, 4, 4) << true;
@@ -171,12 +175,15 @@ private slots:
         xcb_connection_t *c = connection();
         const auto id = xcb_window_t(w.windowHandle()->winId());
         QVERIFY(!AnswerToTitleOnly(w.windowHandle())); // not managed yet
+        // The frame may come before what the window is allowed: not managed yet either.
+        set32(c, id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL,
+              {uint32_t(frame.left()), uint32_t(frame.right()), uint32_t(frame.top()), uint32_t(frame.bottom())});
+        sync(c);
+        QVERIFY(!AnswerToTitleOnly(w.windowHandle()));
         std::vector<uint32_t> actions;
         for (const QByteArray &name : allowed)
             actions.push_back(atom(c, name.constData()));
         set32(c, id, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM, actions);
-        set32(c, id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL,
-              {uint32_t(frame.left()), uint32_t(frame.right()), uint32_t(frame.top()), uint32_t(frame.bottom())});
         sync(c);
         const std::optional<TitleAnswer> answer = AnswerToTitleOnly(w.windowHandle());
         QVERIFY(answer);
@@ -209,7 +216,27 @@ private slots:
         sync(connection());
         const RootMessages heard = root.heard();
         QCOMPARE(heard.activationTime, std::optional<uint32_t>(time));
+        QCOMPARE(heard.activationSource, 1u);
         QCOMPARE(heard.startupInfo, remove);
+    }
+
+    // A later start brings back a dialog left minimised when its owner came back, as KWin leaves one.
+    void bringToFrontRestoresAMinimisedDialog()
+    {
+        QWidget w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QDialog d(&w);
+        bool restored = false;
+        QTimer::singleShot(0, &d, [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            d.setWindowState(Qt::WindowMinimized);
+            BringToFront(&w, LaunchToken{});
+            restored = !d.isMinimized();
+            d.accept();
+        });
+        ExecModal(d);
+        QVERIFY(restored);
     }
 
     // First the one dialog of a window that asks; every later one draws its own caption at once.
@@ -286,47 +313,14 @@ private slots:
     }
 };
 
-// An Xvfb of the test's own, on a display it picks itself, ended with the test.
 int main(int argc, char **argv)
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    const PrivateX x;
+    if (!x.up())
         return 1;
-    const pid_t server = ::fork();
-    if (server == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        ::dup2(fds[1], 3);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    QByteArray display = ":";
-    char ch;
-    while (::read(fds[0], &ch, 1) == 1 && ch != '\n')
-        display += ch;
-    ::close(fds[0]);
-    if (display.size() < 2) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    char runtime[] = "/tmp/hakoron-wm-test.XXXXXX";
-    if (!::mkdtemp(runtime))
-        return 1;
-    qputenv("XDG_RUNTIME_DIR", runtime);
-    qputenv("DISPLAY", display);
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int status;
-    {
-        QApplication app(argc, argv);
-        TestWindowManager test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
-    ::rmdir(runtime);
-    return status;
+    QApplication app(argc, argv);
+    TestWindowManager test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "test_window_manager.moc"

@@ -33,6 +33,13 @@ for args in "--version" "-v" "--help" "-h" "-?" "--unknown --version" "file.png 
   rm -f "$work/stderr"
   [ "$(snapshot)" = "$before" ] || { echo "$args: files changed:"; diff <(echo "$before") <(snapshot) || true; status=1; }
 done
+# Qt's own single-dash options are not bundles of ours: -reverse holds a v, -platformpluginpath an h.
+for args in "-reverse" "-platformpluginpath /nowhere"; do
+  # shellcheck disable=SC2086 # each case is a list of arguments
+  out=$(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+    timeout 10 "$work/hakoron" $args 2>/dev/null) || true
+  [ -z "$out" ] || { echo "$args: answered '$out' instead of starting"; status=1; }
+done
 # An answer that cannot be written is no success.
 for args in --version --help; do
   if env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \

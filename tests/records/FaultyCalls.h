@@ -24,10 +24,10 @@
 
 class FaultyCalls final : public basKBN_API::FileCalls {
 public:
-    enum Call { Open, Read, Write, Fsync, Close, Fstat, Stat, Lstat, Fchmod, Mkdir, Readlink, Rename, Unlink, Flock };
-    static constexpr std::array<const char *, 14> Names{"open",     "read",   "write",  "fsync",  "close",
-                                                        "fstat",    "stat",   "lstat",  "fchmod", "mkdir",
-                                                        "readlink", "rename", "unlink", "flock"};
+    enum Call { Open, Read, Write, Fsync, Close, Fstat, Stat, Lstat, Fchown, Fchmod, Mkdir, Readlink, Rename, Unlink, Flock };
+    static constexpr std::array<const char *, 15> Names{"open",   "read",  "write",    "fsync",  "close",
+                                                        "fstat",  "stat",  "lstat",    "fchown", "fchmod",
+                                                        "mkdir",  "readlink", "rename", "unlink", "flock"};
 
     // Paths are logged relative to folder, the folder itself as ".", and a temporary file of ours
     // as "hakoron.ini.tmp", without its letters.
@@ -103,6 +103,10 @@ public:
     int lstat(const char *path, struct stat *st) override
     {
         return fault(Lstat, -1, nameOf(path)) ? -1 : ::lstat(path, st);
+    }
+    int fchown(int fd, uid_t owner, gid_t group) override
+    {
+        return fault(Fchown, fd, fds_[fd]) ? -1 : ::fchown(fd, owner, group);
     }
     int fchmod(int fd, mode_t mode) override { return fault(Fchmod, fd, fds_[fd]) ? -1 : ::fchmod(fd, mode); }
     int mkdir(const char *path, mode_t mode) override

@@ -12,7 +12,8 @@
 //   record_copy churn FILE LEVEL                   records ever higher scores until it is killed
 //   record_copy kills FOLDER ROUNDS SECONDS        kills churning copies at random moments and
 //                                                  checks the file after every kill
-//   record_copy as UID ...                         any of these as the user UID (run by root)
+//   record_copy as UID[:GID,...] ...               any of these as the user UID, whose own group is
+//                                                  UID and who is also in the groups GID (run by root)
 #include "HighScores.h"
 #include "Profile.h"
 
@@ -31,6 +32,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <csignal>
 #include <fcntl.h>
@@ -91,10 +93,15 @@ int hold(const QString &file, int seconds)
         pause();
 }
 
-// Root's copy becomes another user's for good, groups and all.
-bool becomeUser(uid_t uid)
+// Root's copy becomes another user's for good, groups and all: "UID" or "UID:GID,GID".
+bool becomeUser(const QString &user)
 {
-    return setgroups(0, nullptr) == 0 && setresgid(uid, uid, uid) == 0 && setresuid(uid, uid, uid) == 0;
+    const uid_t uid = uid_t(user.section(QLatin1Char(':'), 0, 0).toUInt());
+    std::vector<gid_t> groups;
+    for (const QString &g : user.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        groups.push_back(gid_t(g.toUInt()));
+    return setgroups(groups.size(), groups.data()) == 0 && setresgid(uid, uid, uid) == 0
+           && setresuid(uid, uid, uid) == 0;
 }
 
 // What the churn stores for a score: a name and a date that tell which record they belong to.
@@ -306,7 +313,7 @@ int main(int argc, char **argv)
         return a;
     }();
     if (args.value(0) == QLatin1String("as") && args.size() > 2) {
-        if (!becomeUser(uid_t(args[1].toUInt()))) {
+        if (!becomeUser(args[1])) {
             std::perror("record_copy: cannot become that user");
             return 2;
         }

@@ -42,16 +42,30 @@ uid_t ownerOf(const QString &path)
 // Users other than the one running the tests; root runs copies as them.
 constexpr uid_t Player = 4242;
 constexpr uid_t SecondPlayer = 4243;
+// A group Player is in besides their own, and one they are not in.
+constexpr gid_t Family = 4300;
+constexpr gid_t Club = 4301;
+
+// A folder of Player's own in root's temporary one, which others may pass through; "" when it
+// cannot be made.
+QString playersFolder(const QTemporaryDir &dir)
+{
+    const QString folder = dir.filePath(QStringLiteral("game"));
+    const bool made = QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                            | QFile::ReadOther | QFile::ExeOther)
+                      && QDir().mkdir(folder) && ::chown(QFile::encodeName(folder).constData(), Player, Player) == 0;
+    return made ? folder : QString();
+}
 
 // One copy: it loads the table at once and records when told to.
 class Copy {
 public:
-    // As another user when asUser is one (the tests run as root).
-    Copy(const QString &path, int level, const Record &r, int asUser = -1)
+    // As another user when asUser is one (the tests run as root), in their own group and groups.
+    Copy(const QString &path, int level, const Record &r, int asUser = -1, const QString &groups = QString())
     {
         QStringList args;
         if (asUser >= 0)
-            args << QStringLiteral("as") << QString::number(asUser);
+            args << QStringLiteral("as") << QString::number(asUser) + (groups.isEmpty() ? QString() : u':' + groups);
         args << QStringLiteral("record") << path << QString::number(level) << QString::number(r.score) << r.name
              << r.date;
         p_.start(QStringLiteral(RECORD_COPY), args);
@@ -254,11 +268,8 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("needs root, to run copies as another user");
         QTemporaryDir dir;
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ReadOther | QFile::ExeOther));
-        const QString folder = dir.filePath(QStringLiteral("game"));
-        QVERIFY(QDir().mkdir(folder));
-        QCOMPARE(::chown(QFile::encodeName(folder).constData(), Player, Player), 0);
+        const QString folder = playersFolder(dir);
+        QVERIFY(!folder.isEmpty());
         const QString path = folder + QStringLiteral("/hakoron.ini");
         const Record first{800, QStringLiteral("甲"), QStringLiteral("2005-06-15")};
         QCOMPARE(Copy(path, 0, first, Player).records(), basKBN_API::Failure::None);
@@ -276,6 +287,51 @@ private slots:
         QCOMPARE(Copy(path, 0, next, Player).records(), basKBN_API::Failure::None);
         QCOMPARE(fileRecord(path, 0), next);
         QCOMPARE(ownerOf(path), Player);
+    }
+
+    // A record keeps the file's owner, group and mode: a family's 0664 file stays theirs to share.
+    // A group the player is not in cannot be given to the new file; then the file stays as it is,
+    // and the player is told, unless that group had no more than everyone else.
+    void groupAndModeKept_data()
+    {
+        QTest::addColumn<uint>("group");
+        QTest::addColumn<uint>("mode");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<uint>("groupAfter");
+        QTest::newRow("player:family 0664") << uint(Family) << 0664u << true << uint(Family);
+        QTest::newRow("player:family 0640") << uint(Family) << 0640u << true << uint(Family);
+        QTest::newRow("a group the player is not in, 0664") << uint(Club) << 0664u << false << uint(Club);
+        QTest::newRow("a group the player is not in, 0644") << uint(Club) << 0644u << true << uint(Player);
+    }
+    void groupAndModeKept()
+    {
+        QFETCH(uint, group);
+        QFETCH(uint, mode);
+        QFETCH(bool, stored);
+        QFETCH(uint, groupAfter);
+        if (::geteuid() != 0)
+            QSKIP("needs root, to give files to groups and run copies as another user");
+        QTemporaryDir dir;
+        const QString folder = playersFolder(dir);
+        QVERIFY(!folder.isEmpty());
+        const QString path = folder + QStringLiteral("/hakoron.ini");
+        HighScoreTable t;
+        RecordHighScore(
+            t, 0, 800, path, [](const QString &, const QString &, const QString &) { return QStringLiteral("甲"); },
+            [] { return QDate(2005, 6, 15); });
+        const QByteArray file = QFile::encodeName(path);
+        QCOMPARE(::chown(file.constData(), Player, gid_t(group)), 0);
+        QCOMPARE(::chmod(file.constData(), mode_t(mode)), 0);
+        const Record next{900, QStringLiteral("甲"), QStringLiteral("2005-06-16")};
+        QCOMPARE(Copy(path, 0, next, Player, QString::number(Family)).records(),
+                 stored ? basKBN_API::Failure::None : basKBN_API::Failure::OthersGroup);
+        QCOMPARE(fileRecord(path, 0).score, stored ? 900 : 800);
+        struct stat st {};
+        QCOMPARE(::lstat(file.constData(), &st), 0);
+        QCOMPARE(st.st_uid, Player);
+        QCOMPARE(uint(st.st_gid), groupAfter);
+        QCOMPARE(uint(st.st_mode & 07777), mode);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hakoron.ini")});
     }
 
     // Two users play one portable copy in a sticky shared folder: the second one's record does not

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -390,6 +392,81 @@ private slots:
         }
         // The listing shows what the file holds.
         QCOMPARE(HighScoreListing(ours), HighScoreListing(inFile));
+    }
+
+    // A record that could not be stored (a FIFO at the lock) goes into the file with the next
+    // record, of any level, unless the file holds a higher one by then; a later score on its level
+    // is judged against it, as the list shows it. When the next store fails too, its box names
+    // the record still waiting, and only ours.
+    void unsavedRecordGoesWithTheNext_data()
+    {
+        QTest::addColumn<int>("meanwhile"); // 初級 stored by another copy once the FIFO is gone; 0: none
+        QTest::addColumn<bool>("fifoAgain"); // the FIFO back for the next record
+        QTest::addColumn<int>("level");      // of the next game
+        QTest::addColumn<int>("score");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("beginner"); // 初級 in the file afterwards
+        QTest::addColumn<bool>("stillWaiting"); // the box of the next store names 初級 900 甲
+        QTest::newRow("the next record on another level") << 0 << false << 1 << 500 << true << 900 << false;
+        QTest::newRow("a higher one on the same level") << 0 << false << 0 << 950 << true << 950 << false;
+        QTest::newRow("a score between the file's and the unsaved one") << 0 << false << 0 << 850 << false << 800 << false;
+        QTest::newRow("another copy stored a higher one meanwhile") << 950 << false << 1 << 500 << true << 950 << false;
+        QTest::newRow("another copy stored a lower one meanwhile") << 850 << false << 1 << 500 << true << 900 << false;
+        QTest::newRow("another copy stored the same score meanwhile") << 900 << false << 1 << 500 << true << 900 << false;
+        QTest::newRow("the FIFO still there at the next record") << 0 << true << 1 << 500 << true << 800 << true;
+        QTest::newRow("the FIFO back after another copy's higher one") << 950 << true << 1 << 500 << true << 950 << false;
+    }
+    void unsavedRecordGoesWithTheNext()
+    {
+        QFETCH(int, meanwhile);
+        QFETCH(bool, fifoAgain);
+        QFETCH(int, level);
+        QFETCH(int, score);
+        QFETCH(bool, asked);
+        QFETCH(int, beginner);
+        QFETCH(bool, stillWaiting);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        writeAll(path, QStringLiteral("[初級]\r\nスコア= 800\r\n名前=古い\r\n日時=2001-01-01\r\n"));
+        const QByteArray lock = QFile::encodeName(path + QStringLiteral(".lock"));
+        QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
+        HighScoreTable t;
+        LoadHighScores(t, path);
+        NameBox first(QStringLiteral("甲"));
+        QVERIFY(RecordHighScore(t, 0, 900, path, first.ask(), fixedDay(June15)).failed());
+        QCOMPARE(::unlink(lock.constData()), 0);
+        if (meanwhile) {
+            HighScoreTable other;
+            NameBox box(QStringLiteral("乙"));
+            RecordHighScore(other, 0, meanwhile, path, box.ask(), fixedDay(June15.addDays(1)));
+        }
+        if (fifoAgain)
+            QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
+        NameBox next(QStringLiteral("丙"));
+        const RecordOutcome outcome = RecordHighScore(t, int16_t(level), score, path, next.ask(), fixedDay(June15.addDays(2)));
+        QCOMPARE(outcome.recorded, asked);
+        QCOMPARE(outcome.failed(), fifoAgain);
+        QCOMPARE(outcome.alsoNotKept.size(), stillWaiting ? 1 : 0);
+        if (stillWaiting) {
+            const UnsavedRecord &w = outcome.alsoNotKept.first();
+            QCOMPARE(QStringList({QString::number(w.level), QString::number(w.score), w.name}),
+                     QStringList({"0", "900", "甲"}));
+        }
+        HighScoreTable inFile;
+        LoadHighScores(inFile, path);
+        QCOMPARE(inFile.HiScore[0], beginner);
+        if (beginner == 900) {
+            QCOMPARE(inFile.HiName[0], QStringLiteral("甲"));
+            QCOMPARE(inFile.HiDate[0], QStringLiteral("2005-06-15"));
+        }
+        if (level == 1)
+            QCOMPARE(inFile.HiScore[1], fifoAgain ? 0 : score);
+        // What the list shows is what the file holds, but for a record still waiting.
+        if (asked && !fifoAgain)
+            QCOMPARE(HighScoreListing(t), HighScoreListing(inFile));
+        QCOMPARE(t.HiScore[0], std::max({beginner, 900, level == 0 ? score : 0}));
+        for (size_t i = 0; i < 3; ++i)
+            QCOMPARE(t.unsaved[i], t.HiScore[i] > inFile.HiScore[i]);
     }
 
     // A full disk at any byte of the new file (here the file-size limit, which fails the write at

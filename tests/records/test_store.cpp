@@ -93,6 +93,7 @@ private slots:
         QTest::newRow("read-only file system") << int(F::Open) << tmp << EROFS << Failure::NotAllowed;
         QTest::newRow("temporary cannot be made") << int(F::Open) << tmp << EMFILE << Failure::DiskError;
         QTest::newRow("mode refused") << int(F::Fchmod) << tmp << EPERM << Failure::NotAllowed;
+        QTest::newRow("group not given for an error") << int(F::Fchown) << tmp << EIO << Failure::DiskError;
         QTest::newRow("disk full while writing") << int(F::Write) << tmp << ENOSPC << Failure::NoRoom;
         QTest::newRow("quota reached while writing") << int(F::Write) << tmp << EDQUOT << Failure::NoRoom;
         QTest::newRow("write error") << int(F::Write) << tmp << EIO << Failure::DiskError;
@@ -214,8 +215,8 @@ private slots:
         const qsizetype from = calls.log.indexOf(QStringLiteral("open hakoron.ini.tmp"));
         QVERIFY(from > calls.log.indexOf(QStringLiteral("flock hakoron.ini.lock")));
         QStringList expected{QStringLiteral("open hakoron.ini.tmp")};
-        if (present) // the old mode, before any byte
-            expected << QStringLiteral("fchmod hakoron.ini.tmp");
+        if (present) // the old group and mode, before any byte
+            expected << QStringLiteral("fchown hakoron.ini.tmp") << QStringLiteral("fchmod hakoron.ini.tmp");
         expected << QStringLiteral("write hakoron.ini.tmp") << QStringLiteral("fsync hakoron.ini.tmp")
                  << QStringLiteral("close hakoron.ini.tmp") << QStringLiteral("rename hakoron.ini.tmp hakoron.ini")
                  << QStringLiteral("open .") << QStringLiteral("fsync .") << QStringLiteral("close .")
@@ -312,7 +313,8 @@ private slots:
         QCOMPARE(t.HiScore[0], 900);
     }
 
-    // Another copy holds the lock past the wait (the clock here runs on the pauses alone).
+    // Another copy holds the lock past the wait (the clock here runs on the pauses alone): the
+    // wait is the whole LockWait and no more, with a few looks a second, not a hundred.
     void lockNotHadInTime()
     {
         QTemporaryDir dir;
@@ -324,7 +326,8 @@ private slots:
         HighScoreTable t;
         const RecordOutcome outcome = record(t, path, &calls);
         QCOMPARE(outcome.notKept, Failure::LockBusy);
-        QVERIFY(calls.waited >= basKBN_API::LockWait);
+        QCOMPARE(calls.waited, basKBN_API::LockWait);
+        QVERIFY(calls.on(QStringLiteral("hakoron.ini.lock")).count(QStringLiteral("open hakoron.ini.lock")) < 100);
         QCOMPARE(readAll(path), Start);
         QCOMPARE(t.HiScore[0], 900);
     }
@@ -558,6 +561,46 @@ private slots:
         QCOMPARE(t.HiScore[0], 900);
     }
 
+    // Loading says what kept a file that is there from being read, so the player can be told why
+    // the list shows none of its records; a missing file is no failure.
+    void loadingSaysWhyTheFileWasNotRead_data()
+    {
+        QTest::addColumn<QString>("thing");
+        QTest::addColumn<int>("call");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<Failure>("failure");
+        using F = FaultyCalls;
+        QTest::newRow("no file") << "none" << -1 << 0 << Failure::None;
+        QTest::newRow("a file") << "file" << -1 << 0 << Failure::None;
+        QTest::newRow("a folder") << "folder" << -1 << 0 << Failure::NotAFile;
+        QTest::newRow("a FIFO") << "fifo" << -1 << 0 << Failure::NotAFile;
+        QTest::newRow("not allowed to read") << "file" << int(F::Open) << EACCES << Failure::Unreadable;
+        QTest::newRow("a read error") << "file" << int(F::Read) << EIO << Failure::DiskError;
+    }
+    void loadingSaysWhyTheFileWasNotRead()
+    {
+        QFETCH(QString, thing);
+        QFETCH(int, call);
+        QFETCH(int, error);
+        QFETCH(Failure, failure);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        if (thing == QLatin1String("file"))
+            writeBytes(path, Start);
+        else if (thing == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else if (thing == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        FaultyCalls calls(dir.path());
+        if (call >= 0)
+            calls.fail(FaultyCalls::Call(call), QStringLiteral("hakoron.ini"), error);
+        HighScoreTable t;
+        const LoadOutcome loaded = LoadHighScores(t, path, calls);
+        QCOMPARE(loaded.notRead, failure);
+        QCOMPARE(loaded.file, path);
+        QCOMPARE(t.HiScore[0], failure == Failure::None && thing == QLatin1String("file") ? 800 : 0);
+    }
+
     // The data folder of an installed game is made when missing; when it cannot be, the outcome
     // says why.
     void folderCannotBeMade_data()
@@ -627,7 +670,7 @@ private slots:
         const QByteArray before = head + QByteArray(size - head.size(), 'x');
         writeBytes(path, before);
         HighScoreTable t;
-        LoadHighScores(t, path);
+        QCOMPARE(LoadHighScores(t, path).notRead, overRecord < 0 ? Failure::TooLarge : Failure::None);
         QCOMPARE(t.HiScore[2], overRecord < 0 ? 0 : 800);
         const RecordOutcome outcome = record(t, path, nullptr);
         QCOMPARE(outcome.notKept, kept ? Failure::None : Failure::TooLarge);

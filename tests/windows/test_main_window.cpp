@@ -12,6 +12,7 @@
 #include "Application.h"
 #include "frmAmd.h"
 #include "frmMenu.h"
+#include "HighScoreBoxes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -429,12 +430,30 @@ private slots:
         QCOMPARE(f.s.Game.Level, 0);
     }
 
-    // The menu opens by itself once, on the first activation only.
+    // The menu opens by itself once, on the first activation only; a high-score file that start-up
+    // could not read is told before it, over the main window.
+    void firstActivationOpensTheMenuOnce_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("the file read") << true;
+        QTest::newRow("a file too large to read") << false;
+    }
     void firstActivationOpensTheMenuOnce()
     {
+        QFETCH(bool, readable);
         Fixture f;
+        if (!readable)
+            f.s.Run.Loaded = {basKBN_API::Failure::TooLarge, QStringLiteral("/home/p/hakoron.ini")};
         int menus = 0;
+        QStringList told;
         std::function<void(QWidget *)> answer = [&](QWidget *m) {
+            if (auto *box = qobject_cast<QMessageBox *>(m)) {
+                told << box->text();
+                QVERIFY(box->parentWidget() == &f.w);
+                box->button(QMessageBox::Ok)->click();
+                onNextModal(answer);
+                return;
+            }
             auto *menu = qobject_cast<frmMenu *>(m);
             QVERIFY(menu);
             ++menus;
@@ -451,6 +470,7 @@ private slots:
         QApplication::sendEvent(&f.w, &later);
         QTest::qWait(100);
         QCOMPARE(menus, 1);
+        QCOMPARE(told, readable ? QStringList() : QStringList{RecordsNotReadText(f.s.Run.Loaded)});
         QVERIFY(!TopModal());
     }
 

@@ -250,6 +250,8 @@ private slots:
             QCOMPARE(lines.size(), 6);
             QCOMPARE(lines[0], QStringLiteral("上級のハイスコア（1234点　花子）を保存できませんでした。"));
             QVERIFY(!lines[1].isEmpty());
+            if (o.notKept == basKBN_API::Failure::LockNotAFile)
+                QCOMPARE(lines[1], QStringLiteral("ロックファイル（hakoron.ini.lock）の所に、ファイルでない物があります。"));
             reasons << lines[1];
             QCOMPARE(lines[2], QStringLiteral("保存先：/home/p/.local/share/hakoron/hakoron.ini"));
             QCOMPARE(lines[4], QStringLiteral("記録はハコロンを終了するまでハイスコアに残ります。"));
@@ -274,6 +276,51 @@ private slots:
         QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(seen.text, RecordNotKeptText(o));
         QVERIFY(seen.text.contains(QStringLiteral("ディスクに空きがありません。")));
+    }
+
+    // Records of earlier games that waited and are still not kept are named too, each on its own line.
+    void recordsStillWaitingAreNamed()
+    {
+        RecordOutcome o;
+        o.recorded = true;
+        o.notKept = basKBN_API::Failure::LockBusy;
+        o.level = 1;
+        o.score = 500;
+        o.name = QStringLiteral("丙");
+        o.file = QStringLiteral("/x/hakoron.ini");
+        o.alsoNotKept = {{0, 900, QStringLiteral("甲")}, {2, 70, QStringLiteral("乙")}};
+        const QStringList lines = RecordNotKeptText(o).split(QLatin1Char('\n'));
+        QCOMPARE(lines.mid(0, 3), (QStringList{QStringLiteral("初級のハイスコア（900点　甲）と"),
+                                               QStringLiteral("上級のハイスコア（70点　乙）と"),
+                                               QStringLiteral("中級のハイスコア（500点　丙）を保存できませんでした。")}));
+        QCOMPARE(lines.size(), 8);
+    }
+
+    // The group the file keeps is named where the player is not in it.
+    void othersGroupNamesTheGroup()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        RecordOutcome o;
+        o.notKept = basKBN_API::Failure::OthersGroup;
+        o.file = path;
+        QVERIFY2(RecordNotKeptText(o).contains(QStringLiteral("グループ（%1）に").arg(QFileInfo(path).group())),
+                 qPrintable(RecordNotKeptText(o)));
+    }
+
+    // A file start-up could not read: why, and where, in the game's own words.
+    void recordsNotReadText()
+    {
+        const LoadOutcome o{basKBN_API::Failure::TooLarge, QStringLiteral("/home/p/.local/share/hakoron/hakoron.ini")};
+        QCOMPARE(RecordsNotReadText(o).split(QLatin1Char('\n')),
+                 (QStringList{QStringLiteral("ハイスコアのファイルを読めませんでした。"),
+                              QStringLiteral("ファイルが大きすぎます（64MBまで）。"),
+                              QStringLiteral("場所：/home/p/.local/share/hakoron/hakoron.ini"), QString(),
+                              QStringLiteral("このファイルの記録はハイスコアに出ません。"),
+                              QStringLiteral("ファイルはそのままにして、書き換えません。")}));
     }
 };
 

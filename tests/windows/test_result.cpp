@@ -484,7 +484,8 @@ private slots:
     }
 
     // While another copy holds the lock, the windows go on: timers tick during the wait, and the
-    // record is stored once the lock is free.
+    // record is stored once the lock is free. A press of 終了 that reaches it meanwhile by another
+    // way than the input the store holds back (an assistive tool's press) records nothing twice.
     void windowsRunWhileTheRecordWaits()
     {
         Fixture f;
@@ -502,21 +503,28 @@ private slots:
             QThread::msleep(1);
         int ticks = 0;
         int ticksAtTheName = -1;
+        int asked = 0;
+        bool pressedAgain = false;
         QTimer counter;
-        connect(&counter, &QTimer::timeout, [&] { ++ticks; });
-        counter.start(20);
-        QTimer::singleShot(0, w.get(), [&] {
-            QTimer::singleShot(0, w.get(), [&] {
-                if (QWidget *box = TopModal(); box && box != w.get()) {
-                    ticksAtTheName = ticks;
-                    QMetaObject::invokeMethod(box, "accept");
-                }
-            });
-            w->cmdEND()->click();
+        connect(&counter, &QTimer::timeout, [&] {
+            ++ticks;
+            if (QWidget *box = TopModal(); box && box != w.get()) {
+                ++asked;
+                ticksAtTheName = ticks;
+                QMetaObject::invokeMethod(box, "accept");
+            } else if (QApplication::overrideCursor() && !pressedAgain) {
+                pressedAgain = true;
+                QTimer::singleShot(0, w.get(), [&] { w->cmdEND()->click(); });
+            }
         });
+        counter.start(20);
+        QTimer::singleShot(0, w.get(), [&] { w->cmdEND()->click(); });
         QCOMPARE(w->exec(), int(QDialog::Accepted));
         const int ticksAfter = ticks;
         other.join();
+        QVERIFY(pressedAgain);
+        QCOMPARE(asked, 1);
+        QVERIFY2(!QApplication::overrideCursor(), "the busy pointer stayed");
         QVERIFY(ticksAtTheName >= 0);
         QVERIFY2(ticksAfter > ticksAtTheName, "no timer ran while the record waited for the lock");
         HighScoreTable stored;
