@@ -395,6 +395,7 @@ hide() {
     # No key minimises a dialog there (mutter keeps a window's dialogs with it); the main
     # window goes down by the minimise button of the title bar Qt draws, third from the right.
     [ "$which" = main ] || return 1
+    uncover $((mx + MainWidth - 62)) $((my - 15))
     click $((mx + MainWidth - 62)) $((my - 15))
     ;;
   esac
@@ -411,6 +412,24 @@ back() {
   *) "${genv[@]}" $command >/dev/null 2>&1 || true ;;
   esac
 }
+# uncover X Y: where the level menu lies over that point (weston puts it anywhere), the
+# player drags it away by its caption first.
+uncover() {
+  local x=$1 y=$2 left=$(($(box_x "$menu") - 3)) top=$(($(box_y "$menu") - 22))
+  ((x >= left && x < left + $(box_w "$menu") + 6 && y >= top && y < $(box_y "$menu") + $(box_h "$menu") + 3)) || return 0
+  local dx=420
+  (($(box_x "$menu") < 400)) || dx=-420
+  xdotool mousemove --window "$output" $((left + 30)) $((top + 10)) mousedown 1
+  local i
+  for i in 1 2 3 4 5 6; do
+    sleep 0.05
+    xdotool mousemove --window "$output" $((left + 30 + dx * i / 6)) $((top + 10 + 200 * i / 6))
+  done
+  xdotool mouseup 1
+  find_box moved-menu $Pink 339x212 || fail "the level menu went away when dragged"
+  menu=$BOX
+}
+
 # The main window's close box: where each title bar has it.
 close_box() {
   case $desk in
@@ -422,7 +441,10 @@ close_box() {
     local e=($(extents "$w" | tr -d ','))
     click $((fx + MainWidth + e[1] - 12)) $((fy - e[2] / 2))
     ;;
-  *) click $((mx + MainWidth - 15)) $((my - 15)) ;; # the right end of the title bar
+  *)
+    uncover $((mx + MainWidth - 15)) $((my - 15))
+    click $((mx + MainWidth - 15)) $((my - 15)) # the right end of the title bar
+    ;;
   esac
 }
 
@@ -473,8 +495,20 @@ menu_and_main() {
   find_box "$1" $Pink 339x212 || fail "no level menu on the screen ($1)"
   menu=$BOX
   find_box main $Field any || fail "no board on the screen ($1)"
-  board=$BOX
+  board=$(whole_field "$BOX" "$menu")
   read -r mx my <<<"$(main_origin "$board")"
+}
+# whole_field FIELD MENU: the field's own box where the menu lies over a part of it (weston
+# puts the menu anywhere): the part found ends at the menu's edge, the rest lies beyond.
+whole_field() {
+  local fw fh x y w h
+  read -r fw fh <<<"$(awk '$1 == "main" && $2 == "anchor" {print $5, $6}' <<<"$layout")"
+  x=$(box_x "$1") y=$(box_y "$1") w=$(box_w "$1") h=$(box_h "$1")
+  # The menu with its own frame, 3 px around its client area.
+  local mright=$(($(box_x "$2") + $(box_w "$2") + 3)) mbottom=$(($(box_y "$2") + $(box_h "$2") + 3))
+  if ((h < fh && mbottom >= y - 4 && mbottom <= y + 4)); then y=$((y + h - fh)); fi
+  if ((w < fw && mright >= x - 4 && mright <= x + 4)); then x=$((x + w - fw)); fi
+  echo "${fw}x${fh}+$x+$y"
 }
 # A press on the board, where a dialog blocks it: near its bottom left corner, below the
 # field, which neither a dialog centred on the main window covers nor the About window at
