@@ -16,7 +16,7 @@ public:
     void refresh(Surface) override {}
     void doEvents() override {}
     void sleep(int) override {}
-    void playSound(int) override {}
+    void playSound(Sound) override {}
     bool timerEnabled() const override { return enabled; }
     void setTimerEnabled(bool on) override { enabled = on; }
     void setTimerInterval(int ms) override { interval = ms; }

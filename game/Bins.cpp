@@ -2,7 +2,7 @@
 #include "Bins.h"
 
 #include "Board.h"
-#include "Run.h"
+#include "End.h"
 
 #include <array>
 
@@ -85,7 +85,7 @@ Landing stackDie(GameState &s, GameHost &host, int lane, int f)
         SetBin(s, host, lane, 1, f);
     } else {
         host.setTimerEnabled(false);
-        EndGame(s, host, 1);
+        EndGame(s, host, GameEnd::Over);
         return Landing::Lost;
     }
     return Landing::Stacked;
@@ -198,7 +198,7 @@ Landing LandDice(GameState &s, GameHost &host, int lane, int f, int i)
     // The chain: at level v the pair shows face f + v - 1.
     for (int level = 1; level <= ChainLevels; ++level) {
         const int m = f + level - 1;
-        host.playSound(level);
+        host.playSound(Sound(level));
         if (level == 1)
             showPopUps(s, lane);
         popUp(s, host, level - 1, LevelWorth[level] * m);

@@ -59,14 +59,14 @@ void InitForm(GameState &s)
     s.Game.Score = 0;
 }
 
-int RungAt(const GameState &s, double x, double y)
+RungCell RungAt(const GameState &s, double x, double y)
 {
     const int g = CInt(x / LaneWidth), r = CInt(y / StepSize);
     if (s.Game.RungGrid(g, r) == 1)
-        return 1;
+        return RungCell::Rung;
     const bool beside = s.Game.RungGrid(g - 1, r) != 0 || s.Game.RungGrid(g, r - 1) != 0
                         || s.Game.RungGrid(g + 1, r) != 0 || s.Game.RungGrid(g, r + 1) != 0;
-    return beside ? 2 : 0;
+    return beside ? RungCell::Beside : RungCell::Free;
 }
 
 void BoardMouseDown(GameState &s, GameHost &host, int button, int shift, float X, float Y)
@@ -79,16 +79,16 @@ void BoardMouseDown(GameState &s, GameHost &host, int button, int shift, float X
         return;
     const int g = sx / LaneWidth, r = sy / StepSize;
     switch (RungAt(s, sx, sy)) {
-    case 0:
+    case RungCell::Free:
         FillBox(s.Screen.picAMD, sx, sy, sx + LaneWidth, sy + StepSize, PostColour);
         s.Game.RungGrid(g, r) = 1;
         break;
-    case 1:
+    case RungCell::Rung:
         // The three columns left at each end lie inside the posts.
         FillBox(s.Screen.picAMD, sx + 3, sy, sx + LaneWidth - 3, sy + StepSize, FieldColour);
         s.Game.RungGrid(g, r) = 0;
         break;
-    default:
+    case RungCell::Beside:
         break;
     }
     host.refresh(Surface::Board);

@@ -26,8 +26,9 @@ void FillBox(QImage &img, int x1, int y1, int x2, int y2, QRgb colour);
 void Blit(QImage &dst, int dx, int dy, const QImage &src, int sx, int sy, int w, int h);
 
 void InitForm(GameState &s);
-// 0 free, 1 a rung here, 2 free but a rung beside it.
-int RungAt(const GameState &s, double x, double y);
+// What a cell holds for a press: nothing (0), a rung (1), or nothing but a rung beside it (2).
+enum class RungCell { Free = 0, Rung = 1, Beside = 2 };
+RungCell RungAt(const GameState &s, double x, double y);
 // Any button, any shift state: a press toggles the rung under it.
 void BoardMouseDown(GameState &s, GameHost &host, int button, int shift, float X, float Y);
 

@@ -25,6 +25,9 @@ public:
 
 enum class Surface { Board, Sprites, Panel, PopUps, MainWindow };
 
+// The merge sound of each chain level; its number is its wave's, wav/N.wav.
+enum class Sound { Level1 = 1, Level2 = 2, Level3 = 3 };
+
 class GameHost {
 public:
     virtual ~GameHost() = default;
@@ -35,8 +38,8 @@ public:
     virtual void doEvents() = 0;
     // A blocking pause: nothing runs or repaints meanwhile.
     virtual void sleep(int ms) = 0;
-    // Start wave n (1..3) without waiting; it replaces one still playing.
-    virtual void playSound(int n) = 0;
+    // Start the sound without waiting; it replaces one still playing.
+    virtual void playSound(Sound sound) = 0;
 
     // The game timer tmrAMD.
     virtual bool timerEnabled() const = 0;

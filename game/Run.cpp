@@ -201,13 +201,13 @@ void Tick(GameState &s, GameHost &host)
     showScore(s, host);
     extraDice(s, host);
     if (s.Game.LandedCount == DiceQuota[s.Game.Level])
-        EndGame(s, host, 0);
+        EndGame(s, host, GameEnd::Cleared);
 }
 
-void EndGame(GameState &s, GameHost &host, int16_t gameOver)
+void EndGame(GameState &s, GameHost &host, GameEnd end)
 {
     host.setTimerEnabled(false);
-    s.Game.GameCleared = gameOver == 0 ? True : False;
+    s.Game.GameCleared = end == GameEnd::Cleared ? True : False;
     const bool cleared = s.Game.GameCleared;
     host.showResult(cleared ? QStringLiteral("ゲームクリア！") : QStringLiteral("ゲームオーバー"), cleared);
 }

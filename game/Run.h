@@ -2,6 +2,7 @@
 // A game from its first die to its end, and the commands that touch a run.
 #pragma once
 
+#include "End.h"
 #include "GameHost.h"
 #include "GameState.h"
 
@@ -12,7 +13,6 @@ void NewDice(GameState &s, GameHost &host, int16_t index);
 void ShowDice(GameState &s, int16_t index);
 // One pass over the dice; the timer's tick.
 void Tick(GameState &s, GameHost &host);
-void EndGame(GameState &s, GameHost &host, int16_t gameOver);
 
 // What the timer event runs: a tick, never nested inside another one.
 void TimerEvent(GameState &s, GameHost &host);

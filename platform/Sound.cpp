@@ -259,14 +259,14 @@ void ThreadedSoundPlayer::open()
         thread_ = std::thread([this] { run(); });
 }
 
-void ThreadedSoundPlayer::play(int n)
+void ThreadedSoundPlayer::play(int wave)
 {
-    if (n < 1 || n > 3)
+    if (wave < 1 || wave > 3)
         return;
     open();
     {
         std::lock_guard lock(mutex_);
-        asked_ = n;
+        asked_ = wave;
     }
     wake_.notify_one();
 }

@@ -14,8 +14,8 @@
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
-    // Starts wave n (1..3) and returns at once; it replaces one still playing.
-    virtual void play(int n) = 0;
+    // Starts wav/N.wav (1..3) and returns at once; it replaces one still playing.
+    virtual void play(int wave) = 0;
 };
 
 // AppDir + "wav/1.wav" .. "wav/3.wav".
@@ -46,7 +46,7 @@ public:
     // Starts the sound thread, which loads the library and the waves and
     // opens the device. Called from the window thread; play() calls it too.
     void open();
-    void play(int n) override;
+    void play(int wave) override;
 
 private:
     void run();

@@ -319,7 +319,7 @@ void frmAmd::sleep(int ms)
         QThread::msleep(ulong(ms));
 }
 
-void frmAmd::playSound(int n) { services_.sound.play(n); }
+void frmAmd::playSound(Sound sound) { services_.sound.play(int(sound)); }
 
 bool frmAmd::timerEnabled() const { return tmrAMD_.isActive(); }
 

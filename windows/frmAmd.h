@@ -29,7 +29,7 @@ public:
     void refresh(Surface what) override;
     void doEvents() override;
     void sleep(int ms) override;
-    void playSound(int n) override;
+    void playSound(Sound sound) override;
     bool timerEnabled() const override;
     void setTimerEnabled(bool on) override;
     void setTimerInterval(int ms) override;

@@ -145,22 +145,22 @@ private slots:
     {
         QTest::addColumn<int>("gap");
         QTest::addColumn<int>("row");
-        QTest::addColumn<int>("rungAt");
+        QTest::addColumn<RungCell>("rungAt");
         QTest::addColumn<int>("rungsAfter");
-        QTest::newRow("same cell removes") << 2 << 20 << 1 << 0;
-        QTest::newRow("row above blocked") << 2 << 19 << 2 << 1;
-        QTest::newRow("row below blocked") << 2 << 21 << 2 << 1;
-        QTest::newRow("two rows away lays") << 2 << 22 << 0 << 2;
-        QTest::newRow("left gap same row blocked") << 1 << 20 << 2 << 1;
-        QTest::newRow("right gap same row blocked") << 3 << 20 << 2 << 1;
-        QTest::newRow("diagonal lays") << 3 << 21 << 0 << 2;
-        QTest::newRow("other diagonal lays") << 1 << 19 << 0 << 2;
+        QTest::newRow("same cell removes") << 2 << 20 << RungCell::Rung << 0;
+        QTest::newRow("row above blocked") << 2 << 19 << RungCell::Beside << 1;
+        QTest::newRow("row below blocked") << 2 << 21 << RungCell::Beside << 1;
+        QTest::newRow("two rows away lays") << 2 << 22 << RungCell::Free << 2;
+        QTest::newRow("left gap same row blocked") << 1 << 20 << RungCell::Beside << 1;
+        QTest::newRow("right gap same row blocked") << 3 << 20 << RungCell::Beside << 1;
+        QTest::newRow("diagonal lays") << 3 << 21 << RungCell::Free << 2;
+        QTest::newRow("other diagonal lays") << 1 << 19 << RungCell::Free << 2;
     }
     void neighbourRule()
     {
         QFETCH(int, gap);
         QFETCH(int, row);
-        QFETCH(int, rungAt);
+        QFETCH(RungCell, rungAt);
         QFETCH(int, rungsAfter);
         Fixture f;
         f.press(81, 101);
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(f.rungs(), rungsAfter);
         // Every accepted press refreshes the board; a blocked one draws nothing.
         QCOMPARE(f.host.log, QStringList{QStringLiteral("refresh board")});
-        if (rungAt == 2)
+        if (rungAt == RungCell::Beside)
             QCOMPARE(f.s.Screen.picAMD, before);
     }
 

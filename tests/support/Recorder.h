@@ -84,7 +84,7 @@ public:
         if (onSleep)
             onSleep();
     }
-    void playSound(int n) override { log << QStringLiteral("sound %1").arg(n); }
+    void playSound(Sound sound) override { log << QStringLiteral("sound %1").arg(int(sound)); }
     bool timerEnabled() const override { return enabled; }
     void setTimerEnabled(bool on) override
     {
