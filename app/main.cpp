@@ -2,7 +2,6 @@
 #include "Activation.h"
 #include "Application.h"
 #include "Display.h"
-#include "Fonts.h"
 #include "GameState.h"
 #include "Startup.h"
 
@@ -64,7 +63,6 @@ int main(int argc, char **argv)
         return *answered;
     if (SaidNoDisplay(argc, argv))
         return 1;
-    const std::jthread fonts = WarmUpFonts();
 
     // Read before Qt, which takes the startup id out of the environment.
     LaunchToken launch{qgetenv("XDG_ACTIVATION_TOKEN"), qgetenv("DESKTOP_STARTUP_ID")};

@@ -28,11 +28,12 @@ echo "lines the tests run ($(id -un)):"
     gcov -n "$f.cpp.gcda" 2>/dev/null | awk -v f="$f.cpp" '$0 ~ "File .*/records/" f "'"'"'" {getline; sub("Lines executed:", ""); print "  records/" f ": " $0}'
   done)
 
-fuzz=$build/store_fuzz
-clang++ -std=c++20 -O1 -fPIC -fsanitize=fuzzer -fprofile-instr-generate -fcoverage-mapping \
-  $(pkg-config --cflags Qt6Core) -I"$top/records" "$top/fuzz/store_fuzz.cpp" "$top/records/Profile.cpp" \
-  "$top/records/FileCalls.cpp" "$top/records/ProfileStore.cpp" "$top/records/HighScores.cpp" \
-  $(pkg-config --libs Qt6Core) -o "$fuzz"
+cover=$build-fuzz
+[ -f "$cover/CMakeCache.txt" ] ||
+  CXX=clang++ cmake -S "$top" -B "$cover" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHAKORON_FUZZERS=ON \
+    -DHAKORON_FUZZ_COVERAGE=ON -DHAKORON_BUILD_TESTS=OFF >/dev/null
+cmake --build "$cover" --target store_fuzz >/dev/null
+fuzz=$cover/fuzz/store_fuzz
 corpora=("$top/fuzz/corpus/store")
 [ -d "$top/build-fuzz/store/corpus" ] && corpora+=("$top/build-fuzz/store/corpus")
 LLVM_PROFILE_FILE="$build/store_fuzz.profraw" "$fuzz" -runs=0 "${corpora[@]}" >/dev/null 2>&1

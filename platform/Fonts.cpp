@@ -3,8 +3,6 @@
 
 #include <QFontDatabase>
 
-#include <fontconfig/fontconfig.h>
-
 #include <array>
 #include <cmath>
 
@@ -32,11 +30,6 @@ const QStringList &FaceFamilies(Face face)
                               installed)};
     }();
     return lists[face == Face::Gothic ? 0 : 1];
-}
-
-std::jthread WarmUpFonts()
-{
-    return std::jthread([] { FcInit(); }); // Qt's own FcInit finds it done
 }
 
 QFont JapaneseFont(const FontSpec &want)

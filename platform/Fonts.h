@@ -7,8 +7,6 @@
 #include <QFont>
 #include <QStringList>
 
-#include <thread>
-
 enum class Face { Gothic, Mincho };
 
 struct FontSpec {
@@ -29,8 +27,3 @@ const QStringList &FaceFamilies(Face face);
 // Those of wanted that installed holds, in wanted's order; all of wanted when
 // it holds none, so fontconfig still finds a substitute.
 QStringList InstalledFamilies(const QStringList &wanted, const QStringList &installed);
-
-// Fontconfig reads its configuration and caches at its first use, about
-// 10 ms. Started before the QApplication, on a thread of its own, that is
-// done while the window system connects, before the first font is asked for.
-std::jthread WarmUpFonts();

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Fuzzes the records for a minute: the profile reader and writer on the bytes (fuzz/profile_fuzz.cpp),
 # then the store through its seam on a file system in memory with faults under it
-# (fuzz/store_fuzz.cpp), half the time each. The targets are built here with clang's libFuzzer,
-# AddressSanitizer and UndefinedBehaviorSanitizer, apart from the main build (which uses g++).
+# (fuzz/store_fuzz.cpp), half the time each. The targets are CMake's (HAKORON_FUZZERS), built here
+# with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, apart from the main build
+# (which uses g++).
 # Fails on any crash, broken promise, leak, timeout or sanitizer report; prints each target's rate.
 #   HAKORON_FUZZ_DIR      where to build and keep the growing corpora (default: build-fuzz)
 #   HAKORON_FUZZ_SECONDS  how long to run both (default: 60)
@@ -12,8 +13,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=${HAKORON_FUZZ_DIR:-$top/build-fuzz}
 seconds=${HAKORON_FUZZ_SECONDS:-60}
 half=$(((seconds + 1) / 2))
-records=("$top/records/Profile.cpp" "$top/records/FileCalls.cpp" "$top/records/ProfileStore.cpp"
-  "$top/records/HighScores.cpp")
+[ -f "$out/CMakeCache.txt" ] ||
+  CXX=clang++ cmake -S "$top" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAKORON_FUZZERS=ON \
+    -DHAKORON_BUILD_TESTS=OFF >/dev/null
+cmake --build "$out" --parallel "$(nproc)" --target profile_fuzz store_fuzz >/dev/null
 
 # Our own settings, whatever the caller's sanitizer options are. Five frames of each allocation's
 # stack tell where it was made, and the store's many small allocations cost a tenth less.
@@ -25,15 +28,11 @@ failed=0
 for target in profile store; do
   dir=$out/$target
   mkdir -p "$dir/corpus" "$dir/crashes"
-  clang++ -std=c++20 -O1 -g -fPIC -Wall -Wextra -Werror \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer \
-    $(pkg-config --cflags Qt6Core) -I"$top/records" \
-    "$top/fuzz/${target}_fuzz.cpp" "${records[@]}" $(pkg-config --libs Qt6Core) -o "$dir/${target}_fuzz"
 
   log=$dir/fuzz.log
   status=0
   # New inputs go to the first folder; the seeds in the repository are only read.
-  "$dir/${target}_fuzz" -max_total_time="$half" -timeout=25 -print_final_stats=1 \
+  "$out/fuzz/${target}_fuzz" -max_total_time="$half" -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$dir/crashes/" "$dir/corpus" "$top/fuzz/corpus/$target" >"$log" 2>&1 </dev/null || status=$?
 
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
