@@ -86,7 +86,7 @@ void requireOneLineChanged(QByteArrayView before, QByteArrayView after)
 // A value as a UTF-8 or UTF-16 file must give it back: cut at NUL, breaks and half pairs mended.
 QString asStored(const QString &value)
 {
-    QString v = CutNull(value);
+    QString v = CutNull(value).toString();
     for (qsizetype i = 0; i < v.size(); ++i) {
         if (v[i].isHighSurrogate() && i + 1 < v.size() && v[i + 1].isLowSurrogate())
             ++i;

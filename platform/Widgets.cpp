@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Widgets.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -109,12 +108,4 @@ void SunkenBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     qDrawWinPanel(&p, rect(), palette(), true);
-}
-
-QPixmap PngPixmap(const QString &path)
-{
-    // Named and not guessed: guessing loads every image plugin to ask it first.
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
 }

@@ -26,9 +26,6 @@ struct LabelLook {
 // many pixels of the style's edge.
 inline constexpr int FaceInset = 2;
 
-// One of the game's PNG pictures (assets/), read without asking every image plugin.
-QPixmap PngPixmap(const QString &path);
-
 QLabel *MakeLabel(QWidget *parent, const QRect &geometry, const QString &caption, const LabelLook &look = {});
 QPushButton *MakeButton(QWidget *parent, const QRect &geometry, const QString &caption, const FontSpec &font,
                         std::optional<QColor> background = std::nullopt);

@@ -423,12 +423,6 @@ Place locate(Units<U> c, Units<U> section, Units<U> key, Coding &coding)
     return p;
 }
 
-QStringView beforeNull(QStringView text)
-{
-    const qsizetype at = text.indexOf(QChar(0));
-    return at < 0 ? text : text.first(at);
-}
-
 template <typename U>
 QString readIn(Units<U> body, Coding &coding, const UnitString<U> &section, const UnitString<U> &key, int32_t length)
 {
@@ -442,7 +436,7 @@ QString readIn(Units<U> body, Coding &coding, const UnitString<U> &section, cons
     const uint64_t room = 4 * uint64_t(length) + 4;
     if (value.size() > room)
         value = value.substr(0, size_t(room));
-    return leftCharacters(CutNull(decodeUnits(value, coding)), length);
+    return leftCharacters(CutNull(decodeUnits(value, coding)).toString(), length);
 }
 
 template <typename U>
@@ -545,7 +539,7 @@ private:
 
 } // namespace
 
-QString CutNull(const QString &text)
+QStringView CutNull(QStringView text)
 {
     const qsizetype at = text.indexOf(QChar(0));
     return at < 0 ? text : text.first(at);
@@ -610,13 +604,13 @@ QByteArray writeProfileValues(QByteArrayView content, QStringView section, const
         const std::u16string s = encode16(section);
         std::u16string out = body.units;
         for (const KeyValue &kv : values)
-            out = writeIn<char16_t>(out, coding, s, encode16(kv.key), encode16(beforeNull(kv.value)));
+            out = writeIn<char16_t>(out, coding, s, encode16(kv.key), encode16(CutNull(kv.value)));
         return utf16File(body, out);
     }
     const std::string s = encode8(section, coding);
     std::string out(bytesBody(content, coding.code));
     for (const KeyValue &kv : values)
-        out = writeIn<char>(out, coding, s, encode8(kv.key, coding), encode8(beforeNull(kv.value), coding));
+        out = writeIn<char>(out, coding, s, encode8(kv.key, coding), encode8(CutNull(kv.value), coding));
     return content.first(markSize(coding.code)).toByteArray() + QByteArray(out.data(), qsizetype(out.size()));
 }
 

@@ -21,7 +21,7 @@ QString GetIni(const QString &section, const QString &key, int32_t length, const
 // Stores value under key in section of file, creating what is missing. Failures are silent.
 void PutIni(const QString &section, const QString &key, const QString &value, const QString &file);
 // The text before its first NUL, or the text itself.
-QString CutNull(const QString &text);
+QStringView CutNull(QStringView text);
 // The first count characters of text; a character beyond 16 bits counts one and is never split.
 QString leftCharacters(const QString &text, qsizetype count);
 

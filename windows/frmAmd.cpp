@@ -94,7 +94,7 @@ frmAmd::frmAmd(GameState &state, Services services)
     , tmrAMD_(this)
 {
     setWindowTitle(QStringLiteral("ハコロン"));
-    setWindowIcon(QIcon(PngPixmap(QStringLiteral(":/assets/hakoron.png"))));
+    setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/assets/hakoron.png")))));
 
     auto *client = new QWidget(this);
     client->setFixedSize(446, 438);

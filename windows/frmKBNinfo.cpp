@@ -2,6 +2,7 @@
 #include "frmKBNinfo.h"
 
 #include "DialogFrame.h"
+#include "GameState.h"
 #include "Widgets.h"
 #include "Windowing.h"
 
@@ -67,7 +68,7 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     auto *box = new SunkenBox(area, QRect(12, 8, 36, 36));
     auto *icon = new QLabel(box->inner());
     icon->setGeometry(0, 0, 32, 32);
-    icon->setPixmap(PngPixmap(QStringLiteral(":/assets/hakoron.png")));
+    icon->setPixmap(QPixmap::fromImage(ReadPng(QStringLiteral(":/assets/hakoron.png"))));
     picIcon_ = box;
 
     lblVersion_ = MakeLabel(area, QRect(60, 8, 190, 21), versionLine());
@@ -79,7 +80,7 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     link.font = FontSpec{Face::Gothic, 9, false, false, true};
     link.text = QColor(0, 0, 255);
     label1_ = MakeLabel(area, QRect(57, 116, 204, 21), HomePageAddress(), link);
-    label1_->setCursor(QCursor(PngPixmap(QStringLiteral(":/assets/hand.png")), 12, 5));
+    label1_->setCursor(QCursor(QPixmap::fromImage(ReadPng(QStringLiteral(":/assets/hand.png"))), 12, 5));
 
     for (QWidget *w : std::initializer_list<QWidget *>{picIcon_, lblVersion_, lblDisclaimer_, lblDescription_, label2_,
                                                        label1_})

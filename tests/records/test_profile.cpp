@@ -610,7 +610,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, cut);
-        QCOMPARE(CutNull(text), cut);
+        QCOMPARE(CutNull(text).toString(), cut);
     }
 };
 
