@@ -303,7 +303,8 @@ grep -Fq "\"$wm_class\"" <<<"$class" || fail "the window's class is not the desk
 import -window root "$out/installed-program.png"
 echo "screenshot: $out/installed-program.png"
 for n in 1 2 3; do
-    wait_for 10 grep -Eq "\"$data/wav/$n.wav\", O_RDONLY.* = [0-9]" "$work/trace" ||
+    # Read after the first paint, on the sound thread: slow under strace on a loaded machine.
+    wait_for 30 grep -Eq "\"$data/wav/$n.wav\", O_RDONLY.* = [0-9]" "$work/trace" ||
         fail "the installed program did not read /usr/share/games/hakoron/wav/$n.wav"
 done
 quit "$program"
