@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Startup.h"
 
-#include "Application.h"
+#include "AfterFirstPaint.h"
 #include "frmAmd.h"
 
 #include <QCoreApplication>

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "Application.h"
 
+#include "CompositorSizes.h"
 #include "Fonts.h"
 #include "QtTexts.h"
-#include "CompositorSizes.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QProxyStyle>
 #include <QStyleFactory>
-#include <QWidget>
 
 namespace {
 
@@ -36,20 +34,4 @@ void SetUpApplication(QApplication &app)
         QApplication::setStyle(new GameStyle(fusion));
     QApplication::setFont(JapaneseFont(FontSpec{Face::Gothic, 9}));
     FollowCompositorSizes(app);
-}
-
-AfterFirstPaint::AfterFirstPaint(QWidget *window, std::function<void()> call)
-    : QObject(window)
-    , call_(std::move(call))
-{
-    window->installEventFilter(this);
-}
-
-bool AfterFirstPaint::eventFilter(QObject *watched, QEvent *e)
-{
-    if (e->type() == QEvent::Paint) {
-        watched->removeEventFilter(this);
-        QMetaObject::invokeMethod(this, call_, Qt::QueuedConnection);
-    }
-    return false;
 }
