@@ -136,13 +136,13 @@ check() {
 # The main window's dialogs are transient for it, so out of the task bar.
 transient() { [ "$(owner "$1")" = "$(printf '0x%x' "$main")" ] || fail "$2 is not transient for the main window"; }
 
-centred() { # centred ID WHEN
+centred() { # centred ID WHEN [OWNER NAME]: the window's frame centred on its owner's
   local mx my mw mh x y w h
-  read -r mx my mw mh <<<"$(geometry "$main")"
+  read -r mx my mw mh <<<"$(geometry "${3:-$main}")"
   read -r x y w h <<<"$(geometry "$1")"
   local dx=$(((2 * x + w) - (2 * mx + mw))) dy=$(((2 * y + h) - (2 * my + mh)))
   ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)) ||
-    fail "the level menu $2 is off the main window's centre by ($((dx / 2)), $((dy / 2)))"
+    fail "${4:-the level menu} $2 is off its owner's centre by ($((dx / 2)), $((dy / 2)))"
 }
 
 # After a dialog has closed the main window has the keyboard: Alt+G opens the
@@ -255,6 +255,7 @@ tour_once() {
   wait_for 10 dialog "$result" || fail "終了 asked for no name"
   name=$(dialog "$result")
   check "name box" "$name" "$OwnCaption"
+  centred "$name" "over the result window" "$result" "the name box"
   xdotool key Return
   wait_for 10 gone "$result" || fail "the result window stayed after the name"
   keys_work "the result window and the name box"
@@ -273,5 +274,5 @@ tour_once() {
 
 tour_once openbox
 tour_once none
-echo "wm: every window's title-bar buttons as they should be, the level menu centred, the keyboard after every dialog"
+echo "wm: every window's title-bar buttons as they should be, the level menu centred on the main window and the name box on the result window, the keyboard after every dialog"
 echo "screenshots: $tmp"
