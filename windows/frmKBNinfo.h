@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The About window: icon, version, notices and the home-page link.
+// Every control has its name as its object name ("picIcon", "lblVersion",
+// "lblDisclaimer", "lblDescription", "Label2", "Label1", "cmdOK").
 #pragma once
 
 #include "UrlOpener.h"

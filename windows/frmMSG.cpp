@@ -95,10 +95,14 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
     head.align = Qt::AlignHCenter | Qt::AlignTop;
     head.font = FontSpec{Face::Gothic, 18, true};
     lblMSG_ = MakeLabel(area, QRect(0, 3, 259, 34), QString(), head);
+    lblMSG_->setObjectName(QStringLiteral("lblMSG"));
     label6_ = makeCaption(area, QRect(6, 45, 121, 22), QStringLiteral("スコア"));
+    label6_->setObjectName(QStringLiteral("Label6"));
     lblScore_[0] = makeFigure(area, QRect(144, 45, 113, 25));
     buildTally(area);
     buildEndButton(area);
+    for (size_t i = 0; i < lblScore_.size(); ++i)
+        lblScore_[i]->setObjectName(QStringLiteral("lblScore%1").arg(i));
 
     tmrScore_.setTimerType(Qt::PreciseTimer);
     tmrScore_.setInterval(900);
@@ -109,13 +113,17 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
 void frmMSG::buildTally(QWidget *area)
 {
     picScore_ = new TallyPanel(area);
+    picScore_->setObjectName(QStringLiteral("picScore"));
     picScore_->setGeometry(0, 72, 262, 100);
     SetBackground(picScore_, Green);
     label1_ = makeCaption(picScore_, QRect(6, 0, 121, 22), QStringLiteral("クリアボーナス"));
+    label1_->setObjectName(QStringLiteral("Label1"));
     lblScore_[1] = makeFigure(picScore_, QRect(144, 0, 113, 25));
     label2_ = makeCaption(picScore_, QRect(6, 30, 121, 22), QStringLiteral("残ったダイス計"));
+    label2_->setObjectName(QStringLiteral("Label2"));
     lblScore_[2] = makeFigure(picScore_, QRect(144, 30, 113, 25));
     label4_ = makeCaption(picScore_, QRect(6, 69, 121, 22), QStringLiteral("合　　　　計"));
+    label4_->setObjectName(QStringLiteral("Label4"));
     lblScore_[3] = makeFigure(picScore_, QRect(144, 66, 113, 25));
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The result window that ends every game: the score, and after a clear a
 // short tally of score, clear bonus and the pips left into a total.
+// Every control has its name as its object name ("lblMSG", "lblScore0"..
+// "lblScore3", "picScore", "Label1", "cmdEND", "tmrScore", ...).
 #pragma once
 
 #include "GameState.h"

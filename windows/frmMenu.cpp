@@ -30,8 +30,10 @@ frmMenu::frmMenu(GameState &state, GameHost &host, QWidget *parent)
     head.background = Cream;
     head.border = Border::Sunken;
     label1_ = MakeLabel(area, QRect(21, 6, 298, 40), QStringLiteral("ハコロンメニュー"), head);
+    label1_->setObjectName(QStringLiteral("Label1"));
 
     picGame_ = new QWidget(area);
+    picGame_->setObjectName(QStringLiteral("picGame"));
     picGame_->setGeometry(21, 54, 187, 139);
     SetBackground(picGame_, Pink);
     static const char16_t *captions[3] = {u"ゲーム(初級)", u"ゲーム(中級)", u"ゲーム(上級)"};

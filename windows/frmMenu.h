@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The level menu: three level buttons that start a game, and "終了".
+// Every control has its name as its object name ("Label1", "picGame",
+// "cmdMod0".."cmdMod2", "cmdEND").
 #pragma once
 
 #include "GameHost.h"
