@@ -3,6 +3,7 @@
 // the messages of the home-page link for each outcome, and how the desktop
 // opener reads the handler it starts.
 #include "Modal.h"
+#include "Controls.h"
 #include "FakeServices.h"
 #include "Fonts.h"
 #include "Run.h"
@@ -93,24 +94,13 @@ struct Fixture {
         if (!QTest::qWaitForWindowExposed(about.get()))
             qWarning("the About window was not exposed");
     }
-    QWidget *control(const QString &name) const
+    template <class T = QLabel>
+    T *get(const QString &name) const
     {
-        if (name == u"picIcon")
-            return about->picIcon();
-        if (name == u"lblVersion")
-            return about->lblVersion();
-        if (name == u"lblDisclaimer")
-            return about->lblDisclaimer();
-        if (name == u"lblDescription")
-            return about->lblDescription();
-        if (name == u"Label2")
-            return about->Label2();
-        if (name == u"Label1")
-            return about->Label1();
-        if (name == u"cmdOK")
-            return about->cmdOK();
-        return nullptr;
+        return control<T>(*about, name);
     }
+    QLabel *link() const { return get(QStringLiteral("Label1")); }
+    QPushButton *cmdOK() const { return get<QPushButton>(QStringLiteral("cmdOK")); }
 };
 
 const QColor Black(0, 0, 0);
@@ -198,8 +188,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         Fixture f;
-        QWidget *c = f.control(name);
-        QVERIFY(c);
+        QWidget *c = f.get<QWidget>(name);
         QCOMPARE(c->parentWidget(), f.about->client());
         QCOMPARE(c->geometry(), geometry);
         QVERIFY(c->isVisible());
@@ -208,16 +197,15 @@ private slots:
     void texts()
     {
         Fixture f;
-        frmKBNinfo &w = *f.about;
-        QVERIFY(w.lblDisclaimer()->text().contains(QStringLiteral("2005")));
-        QCOMPARE(w.lblDescription()->text(), QStringLiteral("新感覚落ちゲー"));
-        QCOMPARE(w.Label2()->text(), QStringLiteral("動作環境: offscreen, Qt 6.4 以降"));
+        QVERIFY(f.get("lblDisclaimer")->text().contains(QStringLiteral("2005")));
+        QCOMPARE(f.get("lblDescription")->text(), QStringLiteral("新感覚落ちゲー"));
+        QCOMPARE(f.get("Label2")->text(), QStringLiteral("動作環境: offscreen, Qt 6.4 以降"));
         QVERIFY(frmKBNinfo::HomePageAddress().startsWith(QStringLiteral("http")));
         QVERIFY(frmKBNinfo::FallbackPageAddress().startsWith(QStringLiteral("http")));
-        QCOMPARE(w.Label1()->text(), frmKBNinfo::HomePageAddress());
-        QCOMPARE(w.cmdOK()->text(), QStringLiteral("OK"));
-        QVERIFY(w.cmdOK()->isDefault());
-        for (QLabel *l : {w.lblDisclaimer(), w.lblDescription(), w.Label2()})
+        QCOMPARE(f.link()->text(), frmKBNinfo::HomePageAddress());
+        QCOMPARE(f.cmdOK()->text(), QStringLiteral("OK"));
+        QVERIFY(f.cmdOK()->isDefault());
+        for (QLabel *l : {f.get("lblDisclaimer"), f.get("lblDescription"), f.get("Label2")})
             QCOMPARE(l->palette().color(QPalette::WindowText), Black);
     }
 
@@ -242,7 +230,7 @@ private slots:
     void link()
     {
         Fixture f;
-        QLabel *l = f.about->Label1();
+        QLabel *l = f.link();
         QCOMPARE(l->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(l->font().families(), FaceFamilies(Face::Gothic));
         QCOMPARE(l->font().pixelSize(), 12);
@@ -260,7 +248,7 @@ private slots:
     void icon()
     {
         Fixture f;
-        QWidget *pic = f.about->picIcon();
+        QWidget *pic = f.get<QWidget>(QStringLiteral("picIcon"));
         const QImage shot = pic->grab().toImage();
         QCOMPARE(shot.size(), QSize(36, 36));
         const QPalette &p = pic->palette();
@@ -309,7 +297,7 @@ private slots:
         QCoreApplication::setApplicationVersion(version);
         StandInOpener opener;
         frmKBNinfo w(opener, nullptr);
-        QCOMPARE(w.lblVersion()->text(), shown);
+        QCOMPARE(control<QLabel>(w, "lblVersion")->text(), shown);
     }
 
     void keys_data()
@@ -336,8 +324,8 @@ private slots:
         QFETCH(bool, closes);
         QFETCH(int, okClicks);
         Fixture f;
-        QSignalSpy clicked(f.about->cmdOK(), &QPushButton::clicked);
-        QWidget *target = toButton ? static_cast<QWidget *>(f.about->cmdOK()) : f.about.get();
+        QSignalSpy clicked(f.cmdOK(), &QPushButton::clicked);
+        QWidget *target = toButton ? static_cast<QWidget *>(f.cmdOK()) : f.about.get();
         QTest::keyClick(target, Qt::Key(key));
         QCOMPARE(f.about->isVisible(), !closes);
         QCOMPARE(clicked.count(), okClicks);
@@ -370,7 +358,7 @@ private slots:
         Fixture f;
         QWidget *target = control.isEmpty()        ? f.about->client()
                           : control == u"caption" ? f.about.get()
-                                                  : f.control(control);
+                                                  : f.get<QWidget>(control);
         QVERIFY(target);
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
         QCOMPARE(f.about->isVisible(), !closes);
@@ -397,7 +385,7 @@ private slots:
         QFETCH(QPoint, releasedAt);
         QFETCH(bool, opens);
         Fixture f;
-        QLabel *link = f.about->Label1();
+        QLabel *link = f.link();
         QTest::mousePress(link, Qt::MouseButton(button), {}, QPoint(20, 10));
         QTest::mouseRelease(link, Qt::MouseButton(button), {}, releasedAt);
         QCoreApplication::processEvents();
@@ -443,7 +431,7 @@ private slots:
         f.opener.result = {code, error};
         f.opener.throws = throws;
         auto seen = answerNextBox(f.about.get());
-        QTest::mouseClick(f.about->Label1(), Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::mouseClick(f.link(), Qt::LeftButton, {}, QPoint(20, 10));
         QCoreApplication::processEvents();
         QCOMPARE(f.opener.opened, QStringList{frmKBNinfo::HomePageAddress()});
         QCOMPARE(seen->shown, shown);
@@ -471,7 +459,7 @@ private slots:
         f.opener.result = {code, false};
         for (int i = 0; i < 2; ++i) {
             answerNextBox(f.about.get());
-            QTest::mouseClick(f.about->Label1(), Qt::LeftButton, {}, QPoint(20, 10));
+            QTest::mouseClick(f.link(), Qt::LeftButton, {}, QPoint(20, 10));
             QCoreApplication::processEvents();
         }
         QCOMPARE(f.opener.opened.size(), 2);

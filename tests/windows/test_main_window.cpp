@@ -4,6 +4,7 @@
 // with its question box, the first activation and the quit commands.
 #include "Modal.h"
 #include "Bins.h"
+#include "Controls.h"
 #include "Board.h"
 #include "BoardView.h"
 #include "FakeServices.h"
@@ -39,16 +40,6 @@ void onNextModal(std::function<void(QWidget *)> answer)
         }
     });
     poll->start();
-}
-
-// A control of the window by its name.
-template <class T = QWidget>
-T *control(const QObject &window, const QString &name)
-{
-    T *c = window.findChild<T *>(name);
-    if (!c)
-        qFatal("no control named %s", qPrintable(name));
-    return c;
 }
 
 } // namespace
@@ -408,7 +399,7 @@ private slots:
                 auto *menu = qobject_cast<frmMenu *>(m);
                 QVERIFY(menu);
                 menuSeen = true;
-                menu->cmdEND()->click();
+                control<QPushButton>(*menu, "cmdEND")->click();
             });
         });
         f.get<QPushButton>("cmdMenu")->click();
@@ -421,7 +412,7 @@ private slots:
             auto *menu = qobject_cast<frmMenu *>(m);
             QVERIFY(menu); // straight to the menu: no question this time
             menuSeen = true;
-            menu->cmdMod(0)->click();
+            control<QPushButton>(*menu, "cmdMod0")->click();
         });
         f.get<QPushButton>("cmdMenu")->click();
         QVERIFY(menuSeen);
@@ -460,7 +451,7 @@ private slots:
             // A second activation while it is open opens nothing more.
             QEvent again(QEvent::WindowActivate);
             QApplication::sendEvent(&f.w, &again);
-            QTimer::singleShot(50, menu, [menu] { menu->cmdEND()->click(); });
+            QTimer::singleShot(50, menu, [menu] { control<QPushButton>(*menu, "cmdEND")->click(); });
         };
         onNextModal(answer);
         f.w.show();

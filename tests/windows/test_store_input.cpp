@@ -3,6 +3,7 @@
 // is the one that holds them (an Xvfb of the test's own, clicked into with xdotool): they wait for
 // the store and are acted on afterwards, as the windows then stand, and a press of 終了 that
 // waited starts no second name box and no second store.
+#include "Controls.h"
 #include "FakeServices.h"
 #include "Modal.h"
 #include "PrivateX.h"
@@ -100,7 +101,7 @@ private slots:
                 box->accept();
             } else if (!pressed && w.windowHandle() && w.windowHandle()->isExposed()) {
                 pressed = true;
-                tools = clickAt(w.cmdEND()) && tools;
+                tools = clickAt(control(w, "cmdEND")) && tools;
             } else if (QApplication::overrideCursor() && !sent) {
                 // The store waits, its busy pointer up.
                 sent = true;
