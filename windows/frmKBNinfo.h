@@ -20,14 +20,6 @@ public:
     // Names the windowing system of Qt's platform plugin.
     static QString RequirementsLine(const QString &platform);
 
-    QWidget *picIcon() const { return picIcon_; }
-    QLabel *lblVersion() const { return lblVersion_; }
-    QLabel *lblDisclaimer() const { return lblDisclaimer_; }
-    QLabel *lblDescription() const { return lblDescription_; }
-    QLabel *Label2() const { return label2_; }
-    QLabel *Label1() const { return label1_; }
-    QPushButton *cmdOK() const { return cmdOK_; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void place() override;
