@@ -23,24 +23,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace {
-
-// Gives the outcome a test asks for and writes down every address it was handed.
-class StandInOpener final : public UrlOpener {
-public:
-    OpenResult result{42, false};
-    bool throws = false;
-    QStringList opened;
-    void open(const QString &url, QObject *context, Verdict verdict) override
-    {
-        opened << url;
-        if (throws)
-            throw std::runtime_error("the opener broke");
-        deliver(context, std::move(verdict), result);
-    }
-};
 
 struct BoxSeen {
     bool shown = false;
@@ -82,7 +66,7 @@ std::shared_ptr<BoxSeen> answerNextBox(QObject *owner, std::function<void()> the
 // The About window shown modally over an owner, as the main window's menu command does.
 struct Fixture {
     QWidget owner;
-    StandInOpener opener;
+    FakeOpener opener;
     std::unique_ptr<frmKBNinfo> about;
     Fixture()
     {
@@ -295,7 +279,7 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, shown);
         QCoreApplication::setApplicationVersion(version);
-        StandInOpener opener;
+        FakeOpener opener;
         frmKBNinfo w(opener, nullptr);
         QCOMPARE(control<QLabel>(w, "lblVersion")->text(), shown);
     }
