@@ -2,8 +2,6 @@
 // The About window: its layout and look, the version line, what closes it,
 // the messages of the home-page link for each outcome, and how the desktop
 // opener reads the handler it starts.
-#include "Modal.h"
-#include "Controls.h"
 #include "FakeServices.h"
 #include "Fonts.h"
 #include "Run.h"
@@ -11,6 +9,7 @@
 #include "Windowing.h"
 #include "frmAmd.h"
 #include "frmKBNinfo.h"
+#include "Modals.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,48 +19,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 namespace {
-
-struct BoxSeen {
-    bool shown = false;
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-    QWidget *owner = nullptr;
-};
-
-// Armed before the action: watches for the next message box, notes what it
-// shows and answers it with OK. The watch ends with owner.
-std::shared_ptr<BoxSeen> answerNextBox(QObject *owner, std::function<void()> then = {})
-{
-    auto seen = std::make_shared<BoxSeen>();
-    auto *poll = new QTimer(owner);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen, then] {
-        auto *box = qobject_cast<QMessageBox *>(TopModal());
-        if (!box)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        seen->shown = true;
-        seen->text = box->text();
-        seen->title = box->windowTitle();
-        seen->icon = box->icon();
-        seen->owner = box->parentWidget();
-        for (QAbstractButton *b : box->buttons())
-            seen->buttons << b->text();
-        if (then)
-            then();
-        box->button(QMessageBox::Ok)->click();
-    });
-    poll->start();
-    return seen;
-}
 
 // The About window shown modally over an owner, as the main window's menu command does.
 struct Fixture {
@@ -414,18 +375,20 @@ private slots:
         Fixture f;
         f.opener.result = {code, error};
         f.opener.throws = throws;
-        auto seen = answerNextBox(f.about.get());
+        ModalAnswers answer{pressing(QMessageBox::Ok)};
         QTest::mouseClick(f.link(), Qt::LeftButton, {}, QPoint(20, 10));
         QCoreApplication::processEvents();
         QCOMPARE(f.opener.opened, QStringList{frmKBNinfo::HomePageAddress()});
-        QCOMPARE(seen->shown, shown);
+        const SeenModal seen = answer.at(0);
+        QCOMPARE(seen.shown, shown);
         if (shown) {
-            QCOMPARE(seen->text, text);
-            QCOMPARE(int(seen->icon), icon);
-            QCOMPARE(seen->title, title);
-            QCOMPARE(seen->buttons, QStringList{QStringLiteral("OK")});
-            QCOMPARE(seen->owner, f.about.get());
+            QCOMPARE(seen.text, text);
+            QCOMPARE(int(seen.icon), icon);
+            QCOMPARE(seen.title, title);
+            QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+            QCOMPARE(seen.owner, f.about.get());
         }
+        QCOMPARE(answer.count(), shown ? 1 : 0);
         QVERIFY(f.about->isVisible());
     }
 
@@ -441,12 +404,13 @@ private slots:
         QFETCH(int, code);
         Fixture f;
         f.opener.result = {code, false};
+        ModalAnswers answers{pressing(QMessageBox::Ok), pressing(QMessageBox::Ok)};
         for (int i = 0; i < 2; ++i) {
-            answerNextBox(f.about.get());
             QTest::mouseClick(f.link(), Qt::LeftButton, {}, QPoint(20, 10));
             QCoreApplication::processEvents();
         }
         QCOMPARE(f.opener.opened.size(), 2);
+        QCOMPARE(answers.count(), code == 2 ? 2 : 0);
         QVERIFY(f.about->isVisible());
     }
 
@@ -530,26 +494,27 @@ private slots:
         basAmida::LevelChosen(s, w, 0);
 
         int stepsAtClick = -1, stepsAtBox = -1;
-        bool runningAfterClick = false;
-        std::shared_ptr<BoxSeen> seen;
-        QTimer::singleShot(0, &w, [&] {
-            auto *about = dynamic_cast<frmKBNinfo *>(TopModal());
-            QVERIFY(about);
-            auto *link = about->findChild<QLabel *>(QStringLiteral("Label1"));
-            QVERIFY(link);
-            seen = answerNextBox(about, [&, about] {
-                stepsAtBox = s.Game.Dice[0].Steps;
-                QTimer::singleShot(0, about, &QDialog::accept);
-            });
-            QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(20, 10));
+        bool aboutShown = false, runningAfterClick = false;
+        ModalAnswers answers;
+        answers.then([&](QDialog *about) {
+            aboutShown = dynamic_cast<frmKBNinfo *>(about);
+            QTest::mouseClick(control<QLabel>(*about, "Label1"), Qt::LeftButton, {}, QPoint(20, 10));
             stepsAtClick = s.Game.Dice[0].Steps;
-            runningAfterClick = opener.running() == 1 && !seen->shown;
+            runningAfterClick = opener.running() == 1 && answers.count() == 1;
+            // The window stays while the handler runs, until its box has been answered.
+            QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 2, 10000);
+            about->accept();
+        });
+        answers.then([&](QDialog *box) {
+            stepsAtBox = s.Game.Dice[0].Steps;
+            pressing(QMessageBox::Ok)(box);
         });
         w.mThis_Click();
 
+        QVERIFY(aboutShown);
         QVERIFY(runningAfterClick);
-        QVERIFY(seen && seen->shown);
-        QCOMPARE(seen->text, failureText(QString()));
+        QCOMPARE(answers.count(), 2);
+        QCOMPARE(answers.at(1).text, failureText(QString()));
         // About 16 ticks of 60 ms fit in the handler's second; a frozen game gets none.
         QVERIFY2(stepsAtBox - stepsAtClick >= 3,
                  qPrintable(QStringLiteral("the die fell %1 steps while the handler ran").arg(stepsAtBox - stepsAtClick)));
@@ -564,8 +529,7 @@ private slots:
         const QString done = dir.filePath(QStringLiteral("done"));
         const QString handler = fakeHandler(dir, "#!/bin/sh\nsleep 0.5\ntouch '" + done.toLocal8Bit() + "'\nexit 4");
         DesktopOpener opener(handler);
-        QObject watcher;
-        auto seen = answerNextBox(&watcher);
+        ModalAnswers answers;
         {
             auto about = std::make_unique<frmKBNinfo>(opener, nullptr);
             about->show();
@@ -575,7 +539,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(opener.running(), 0, 10000);
         QTest::qWait(50);
-        QVERIFY(!seen->shown);
+        QCOMPARE(answers.count(), 0);
     }
 
     // The game ending while a handler runs waits for nothing and kills

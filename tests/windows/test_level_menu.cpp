@@ -2,9 +2,9 @@
 // The level menu: its layout and look, the keys that do nothing, "終了",
 // closing by other means, and a level button that starts the game.
 #include "ButtonFace.h"
-#include "Controls.h"
 #include "FakeServices.h"
 #include "Application.h"
+#include "Modals.h"
 #include "frmAmd.h"
 #include "frmMenu.h"
 
@@ -29,14 +29,15 @@ class TestLevelMenu : public QObject {
         Fixture() { s.Run.MenuShown = True; }
         frmMenu *menu() const { return w.findChild<frmMenu *>(); }
         QTimer *tmrAMD() const { return w.findChild<QTimer *>(QStringLiteral("tmrAMD")); }
-        // Opens the menu as the main window does and hands it to act.
+        // Opens the menu as the main window does and hands it to act once it shows.
         void withMenu(const std::function<void(frmMenu *)> &act)
         {
-            QTimer::singleShot(0, &w, [this, act] {
-                QTRY_VERIFY(menu() && menu()->isVisible());
+            ModalAnswers answer{[&](QDialog *m) {
+                QVERIFY(m == menu());
                 act(menu());
-            });
+            }};
             w.openLevelMenu();
+            QCOMPARE(answer.count(), 1);
         }
     };
 

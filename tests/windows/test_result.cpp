@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The result window: what it loads from the ended game, the tally of score,
 // bonus and pips left into a total, and "終了" closing it at any moment.
-#include "Modal.h"
 #include "ButtonFace.h"
-#include "Controls.h"
 #include "FakeServices.h"
 #include "Fonts.h"
+#include "Modals.h"
 #include "frmMSG.h"
 
 #include <QApplication>
@@ -339,8 +338,8 @@ private slots:
         f.s.Game.Bins[2] = {0, 3, 0, 0};
         auto w = f.open(true);
         tick(*w, ticks);
-        QTimer::singleShot(0, w.get(), [&] { cmdEND(*w)->click(); });
-        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        ModalAnswers end{clicking("cmdEND")};
+        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
         QVERIFY(!w->isVisible());
         QVERIFY(!tmrScore(*w)->isActive());
         QCOMPARE(figure(*w, 3)->text(), total);
@@ -374,8 +373,8 @@ private slots:
             auto first = f.open(true);
             QCOMPARE(figure(*first, 2)->text(), QStringLiteral("54"));
             tick(*first, 3);
-            QTimer::singleShot(0, first.get(), [&] { cmdEND(*first)->click(); });
-            first->exec();
+            ModalAnswers end{clicking("cmdEND")};
+            ExecModal(*first);
         }
         f.s.Game.Score = 700;
         f.s.Game.Bins = Bins{};
@@ -403,8 +402,8 @@ private slots:
         QVERIFY(!tmrScore(*w)->isActive());
         QCOMPARE(figure(*w, 2)->text(), QString()); // no pips counted
         QCOMPARE(figureColour(figure(*w, 0)), Orange);
-        QTimer::singleShot(0, w.get(), [&] { cmdEND(*w)->click(); });
-        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        ModalAnswers end{clicking("cmdEND")};
+        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
         QCOMPARE(figure(*w, 0)->text(), QStringLiteral("95"));
         QCOMPARE(f.s.Game.Score, 95);
     }
@@ -422,27 +421,16 @@ private slots:
         tick(*w, 2);
         QCOMPARE(figure(*w, 3)->text(), QStringLiteral("1865"));
 
-        bool asked = false;
-        bool overWindow = false;
         bool tallyRunning = false;
-        const auto answer = [&] {
-            QWidget *box = TopModal();
-            if (!box || box == w.get())
-                return;
-            asked = true;
-            overWindow = box->parentWidget() == w.get();
-            tallyRunning = tmrScore(*w)->isActive();
-            if (auto *field = box->findChild<QLineEdit *>())
-                field->setText(QStringLiteral("太郎"));
-            QMetaObject::invokeMethod(box, "accept");
-        };
-        QTimer::singleShot(0, w.get(), [&] {
-            QTimer::singleShot(0, w.get(), answer);
-            cmdEND(*w)->click();
-        });
-        QCOMPARE(w->exec(), int(QDialog::Accepted));
-        QVERIFY(asked);
-        QVERIFY(overWindow);
+        ModalAnswers answers{clicking("cmdEND"), [&](QDialog *box) {
+                                 tallyRunning = tmrScore(*w)->isActive();
+                                 if (auto *field = box->findChild<QLineEdit *>())
+                                     field->setText(QStringLiteral("太郎"));
+                                 box->accept();
+                             }};
+        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
+        QCOMPARE(answers.count(), 2); // the window, and the name box
+        QVERIFY(answers.at(1).owner == w.get());
         QVERIFY(tallyRunning);
         QCOMPARE(f.s.Run.HighScores.HiScore[0], 865);
         QCOMPARE(f.s.Run.HighScores.HiName[0], QStringLiteral("太郎"));
@@ -461,29 +449,25 @@ private slots:
         const QString path = f.dir.filePath(QStringLiteral("hakoron.ini"));
         QVERIFY(QDir().mkdir(path));
         auto w = f.open(false);
-        QStringList boxes; // the title of each box, in order
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QTimer answer;
-        connect(&answer, &QTimer::timeout, [&] {
-            QWidget *box = TopModal();
-            if (!box || box == w.get() || box->parentWidget() != w.get())
-                return;
-            boxes << box->windowTitle();
-            if (auto *field = box->findChild<QLineEdit *>()) {
-                field->setText(QStringLiteral("太郎"));
-                QMetaObject::invokeMethod(box, "accept");
-            } else if (auto *message = qobject_cast<QMessageBox *>(box)) {
-                text = message->text();
-                icon = message->icon();
-                message->button(QMessageBox::Ok)->click();
-            }
-        });
-        answer.start(10);
-        QTimer::singleShot(0, w.get(), [&] { cmdEND(*w)->click(); });
-        QCOMPARE(w->exec(), int(QDialog::Accepted));
-        QCOMPARE(boxes, (QStringList{QStringLiteral("ハイスコア"), QStringLiteral("ハイスコア")}));
-        QCOMPARE(icon, QMessageBox::Warning);
+        bool named = false;
+        ModalAnswers answers{clicking("cmdEND"),
+                             [&](QDialog *box) {
+                                 auto *field = box->findChild<QLineEdit *>();
+                                 named = field;
+                                 if (field)
+                                     field->setText(QStringLiteral("太郎"));
+                                 box->accept();
+                             },
+                             pressing(QMessageBox::Ok)};
+        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
+        QCOMPARE(answers.count(), 3); // the window, the name box, the box that tells
+        QVERIFY(named);
+        for (int box = 1; box <= 2; ++box) {
+            QCOMPARE(answers.at(box).title, QStringLiteral("ハイスコア"));
+            QVERIFY(answers.at(box).owner == w.get());
+        }
+        const QString text = answers.at(2).text;
+        QCOMPARE(answers.at(2).icon, QMessageBox::Warning);
         QVERIFY2(text.startsWith(QStringLiteral("初級のハイスコア（865点　太郎）を保存できませんでした。\n")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("ファイルの所に、フォルダなどファイルでない物があります。")));
         QVERIFY(text.contains(path));
@@ -512,27 +496,26 @@ private slots:
             QThread::msleep(1);
         int ticks = 0;
         int ticksAtTheName = -1;
-        int asked = 0;
         bool pressedAgain = false;
         QTimer counter;
         connect(&counter, &QTimer::timeout, [&] {
             ++ticks;
-            if (QWidget *box = TopModal(); box && box != w.get()) {
-                ++asked;
-                ticksAtTheName = ticks;
-                QMetaObject::invokeMethod(box, "accept");
-            } else if (QApplication::overrideCursor() && !pressedAgain) {
+            // The store waits, its busy pointer up: 終了 is pressed again.
+            if (QApplication::overrideCursor() && !pressedAgain && TopModal() == w.get()) {
                 pressedAgain = true;
                 QTimer::singleShot(0, w.get(), [&] { cmdEND(*w)->click(); });
             }
         });
         counter.start(20);
-        QTimer::singleShot(0, w.get(), [&] { cmdEND(*w)->click(); });
-        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        ModalAnswers answers{clicking("cmdEND"), [&](QDialog *name) {
+                                 ticksAtTheName = ticks;
+                                 name->accept();
+                             }};
+        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
         const int ticksAfter = ticks;
         other.join();
         QVERIFY(pressedAgain);
-        QCOMPARE(asked, 1);
+        QCOMPARE(answers.count(), 2); // the window, and one name box
         QVERIFY2(!QApplication::overrideCursor(), "the busy pointer stayed");
         QVERIFY(ticksAtTheName >= 0);
         QVERIFY2(ticksAfter > ticksAtTheName, "no timer ran while the record waited for the lock");
