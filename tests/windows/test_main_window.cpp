@@ -7,6 +7,7 @@
 #include "Board.h"
 #include "BoardView.h"
 #include "FakeServices.h"
+#include "GameFixture.h"
 #include "Fonts.h"
 #include "Run.h"
 #include "Application.h"
@@ -211,11 +212,7 @@ private slots:
         auto *board = f.get<QWidget>("picAMD");
         QWidget *target = board->childAt(at) ? board->childAt(at) : board;
         QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(board, at));
-        int laid = 0;
-        for (int g = 0; g <= 6; ++g)
-            for (int r = 0; r <= f.s.Game.RowCount; ++r)
-                laid += f.s.Game.RungGrid(g, r);
-        QCOMPARE(laid, gap ? 1 : 0);
+        QCOMPARE(RungsLaid(f.s), gap ? 1 : 0);
         if (gap)
             QCOMPARE(f.s.Game.RungGrid(gap, row), 1);
     }
