@@ -2,10 +2,9 @@
 // The level menu: its layout and look, the keys that do nothing, "終了",
 // closing by other means, and a level button that starts the game.
 #include "ButtonFace.h"
-#include "FakeServices.h"
 #include "Application.h"
+#include "MainWindowFixture.h"
 #include "Modals.h"
-#include "frmAmd.h"
 #include "frmMenu.h"
 
 #include <QApplication>
@@ -22,13 +21,9 @@ QPushButton *cmdMod(const frmMenu &m, int i) { return control<QPushButton>(m, QS
 class TestLevelMenu : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        GameState s;
-        FakeServices fakes;
-        frmAmd w{s, fakes.services()};
+    struct Fixture : MainWindowFixture {
         Fixture() { s.Run.MenuShown = True; }
         frmMenu *menu() const { return w.findChild<frmMenu *>(); }
-        QTimer *tmrAMD() const { return w.findChild<QTimer *>(QStringLiteral("tmrAMD")); }
         // Opens the menu as the main window does and hands it to act once it shows.
         void withMenu(const std::function<void(frmMenu *)> &act)
         {
@@ -162,7 +157,7 @@ private slots:
         QVERIFY(f.tmrAMD()->isActive());
         QVERIFY(f.s.Game.Dice[0].Active);
         QCOMPARE(f.s.Game.Dice[0].Lane, 3);
-        QCOMPARE(f.w.findChild<QLabel *>(QStringLiteral("lblDiceMax"))->text(), quota);
+        QCOMPARE(f.get("lblDiceMax")->text(), quota);
         QVERIFY(f.s.Screen.kDise[0].Visible);
     }
 };

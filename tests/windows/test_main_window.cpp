@@ -6,12 +6,11 @@
 #include "Modals.h"
 #include "Board.h"
 #include "BoardView.h"
-#include "FakeServices.h"
 #include "GameFixture.h"
+#include "MainWindowFixture.h"
 #include "Fonts.h"
 #include "Run.h"
 #include "Application.h"
-#include "frmAmd.h"
 #include "frmMenu.h"
 #include "HighScoreBoxes.h"
 
@@ -26,17 +25,7 @@
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        GameState s;
-        FakeServices fakes;
-        frmAmd w{s, fakes.services()};
-        template <class T = QLabel>
-        T *get(const QString &name) const
-        {
-            return control<T>(w, name);
-        }
-        QTimer *tmrAMD() const { return get<QTimer>("tmrAMD"); }
-    };
+    using Fixture = MainWindowFixture;
 
 private slots:
     void initTestCase() { SetUpApplication(*qobject_cast<QApplication *>(qApp)); }
