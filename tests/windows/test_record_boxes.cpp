@@ -2,6 +2,7 @@
 // The high-score boxes as the player meets them: the list with its three buttons, and the name box.
 #include "HighScoreBoxes.h"
 #include "Application.h"
+#include "Files.h"
 #include "Modals.h"
 
 #include <QApplication>
@@ -236,9 +237,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
+        writeBytes(path, QByteArray());
         RecordOutcome o;
         o.notKept = basKBN_API::Failure::OthersGroup;
         o.file = path;
