@@ -126,7 +126,7 @@ private:
         QWidget *modal = TopModal();
         if (auto *menu = qobject_cast<frmMenu *>(modal)) {
             const double t = now();
-            menu->cmdMod(0)->click();
+            menu->findChild<QPushButton *>(QStringLiteral("cmdMod0"))->click();
             if (s_.Game.Dice[0].Active)
                 falls_[0] = Fall{t, tmrAMD_->interval(), true, 0};
             restartQueued_ = false;

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The About window: icon, version, notices and the home-page link.
+// Every control has its name as its object name ("picIcon", "lblVersion",
+// "lblDisclaimer", "lblDescription", "Label2", "Label1", "cmdOK").
 #pragma once
 
 #include "UrlOpener.h"
@@ -17,14 +19,6 @@ public:
     static QString FallbackPageAddress();
     // Names the windowing system of Qt's platform plugin.
     static QString RequirementsLine(const QString &platform);
-
-    QWidget *picIcon() const { return picIcon_; }
-    QLabel *lblVersion() const { return lblVersion_; }
-    QLabel *lblDisclaimer() const { return lblDisclaimer_; }
-    QLabel *lblDescription() const { return lblDescription_; }
-    QLabel *Label2() const { return label2_; }
-    QLabel *Label1() const { return label1_; }
-    QPushButton *cmdOK() const { return cmdOK_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;

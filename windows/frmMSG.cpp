@@ -58,9 +58,10 @@ protected:
     }
 };
 
-QLabel *makeFigure(QWidget *parent, const QRect &geometry)
+QLabel *makeFigure(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *label = new FigureLabel(parent);
+    label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
@@ -70,11 +71,13 @@ QLabel *makeFigure(QWidget *parent, const QRect &geometry)
     return label;
 }
 
-QLabel *makeCaption(QWidget *parent, const QRect &geometry, const QString &text)
+QLabel *makeCaption(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
 {
     LabelLook look;
     look.font = Caption;
-    return MakeLabel(parent, geometry, text, look);
+    QLabel *label = MakeLabel(parent, geometry, text, look);
+    label->setObjectName(QLatin1String(name));
+    return label;
 }
 
 } // namespace
@@ -95,8 +98,9 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
     head.align = Qt::AlignHCenter | Qt::AlignTop;
     head.font = FontSpec{Face::Gothic, 18, true};
     lblMSG_ = MakeLabel(area, QRect(0, 3, 259, 34), QString(), head);
-    label6_ = makeCaption(area, QRect(6, 45, 121, 22), QStringLiteral("スコア"));
-    lblScore_[0] = makeFigure(area, QRect(144, 45, 113, 25));
+    lblMSG_->setObjectName(QStringLiteral("lblMSG"));
+    makeCaption(area, "Label6", QRect(6, 45, 121, 22), QStringLiteral("スコア"));
+    lblScore_[0] = makeFigure(area, "lblScore0", QRect(144, 45, 113, 25));
     buildTally(area);
     buildEndButton(area);
 
@@ -109,14 +113,15 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
 void frmMSG::buildTally(QWidget *area)
 {
     picScore_ = new TallyPanel(area);
+    picScore_->setObjectName(QStringLiteral("picScore"));
     picScore_->setGeometry(0, 72, 262, 100);
     SetBackground(picScore_, Green);
-    label1_ = makeCaption(picScore_, QRect(6, 0, 121, 22), QStringLiteral("クリアボーナス"));
-    lblScore_[1] = makeFigure(picScore_, QRect(144, 0, 113, 25));
-    label2_ = makeCaption(picScore_, QRect(6, 30, 121, 22), QStringLiteral("残ったダイス計"));
-    lblScore_[2] = makeFigure(picScore_, QRect(144, 30, 113, 25));
-    label4_ = makeCaption(picScore_, QRect(6, 69, 121, 22), QStringLiteral("合　　　　計"));
-    lblScore_[3] = makeFigure(picScore_, QRect(144, 66, 113, 25));
+    makeCaption(picScore_, "Label1", QRect(6, 0, 121, 22), QStringLiteral("クリアボーナス"));
+    lblScore_[1] = makeFigure(picScore_, "lblScore1", QRect(144, 0, 113, 25));
+    makeCaption(picScore_, "Label2", QRect(6, 30, 121, 22), QStringLiteral("残ったダイス計"));
+    lblScore_[2] = makeFigure(picScore_, "lblScore2", QRect(144, 30, 113, 25));
+    makeCaption(picScore_, "Label4", QRect(6, 69, 121, 22), QStringLiteral("合　　　　計"));
+    lblScore_[3] = makeFigure(picScore_, "lblScore3", QRect(144, 66, 113, 25));
 }
 
 void frmMSG::buildEndButton(QWidget *area)

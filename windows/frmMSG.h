@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The result window that ends every game: the score, and after a clear a
 // short tally of score, clear bonus and the pips left into a total.
+// Every control has its name as its object name ("lblMSG", "lblScore0"..
+// "lblScore3", "picScore", "Label1", "cmdEND", "tmrScore", ...).
 #pragma once
 
 #include "GameState.h"
@@ -24,18 +26,6 @@ public:
     // "終了": the best-score recording, then the window closes.
     void cmdEND_Click();
 
-    QLabel *lblMSG() const { return lblMSG_; }
-    QLabel *lblScore(int i) const { return lblScore_[size_t(i)]; }
-    QLabel *Label1() const { return label1_; }
-    QLabel *Label2() const { return label2_; }
-    QLabel *Label4() const { return label4_; }
-    QLabel *Label6() const { return label6_; }
-    QWidget *picScore() const { return picScore_; }
-    QPushButton *cmdEND() const { return cmdEND_; }
-    const QTimer &tmrScore() const { return tmrScore_; }
-    int16_t TallyStep() const { return tallyStep_; }
-    int32_t PipsLeft() const { return pipsLeft_; }
-
     // Only "終了" closes the window: Escape and the window manager's close do not.
     void reject() override {}
 
@@ -54,11 +44,7 @@ private:
     RunData &run_;         // the best scores the 終了 button records into
     Services services_;
     QLabel *lblMSG_;
-    QLabel *label6_;
     QWidget *picScore_;
-    QLabel *label1_;
-    QLabel *label2_;
-    QLabel *label4_;
     std::array<QLabel *, 4> lblScore_{};
     QPushButton *cmdEND_;
     QTimer tmrScore_;

@@ -2,8 +2,7 @@
 // Landings in the bins: stacking, chains of merges, points, counters, and
 // the exact order of sounds and pauses; the bin pictures pixel by pixel.
 #include "Bins.h"
-#include "Board.h"
-#include "Recorder.h"
+#include "GameFixture.h"
 
 #include <QtTest>
 
@@ -15,10 +14,7 @@ using Stacks = QList<Stack>;
 class TestBins : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        GameState s;
-        Recorder host;
-        Fixture() { InitForm(s); }
+    struct Fixture : GameFixture {
         void fill(int lane, const Stack &stack)
         {
             for (int row = 1; row <= 3; ++row)

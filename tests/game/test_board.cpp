@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The ladder board: the reset, the press bounds, the neighbour rule, and
 // that taking a rung away leaves the picture as it was.
-#include "Board.h"
-#include "Recorder.h"
+#include "GameFixture.h"
 
 #include <QtTest>
 
@@ -11,20 +10,7 @@ using namespace basAmida;
 class TestBoard : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        GameState s;
-        Recorder host;
-        Fixture() { InitForm(s); }
-        void press(float x, float y, int button = 1, int shift = 0) { BoardMouseDown(s, host, button, shift, x, y); }
-        int rungs() const
-        {
-            int n = 0;
-            for (int g = 0; g <= 6; ++g)
-                for (int r = 0; r <= s.Game.RowCount; ++r)
-                    n += s.Game.RungGrid(g, r);
-            return n;
-        }
-    };
+    using Fixture = GameFixture;
 
 private slots:
     // Pixels at the edges of the field and the posts after a reset.
@@ -79,7 +65,7 @@ private slots:
         QCOMPARE(f.host.log.size(), effects); // it shows at the next repaint
 
         QCOMPARE(f.s.Game.RowCount, 63);
-        QCOMPARE(f.rungs(), 0);
+        QCOMPARE(RungsLaid(f.s), 0);
         QVERIFY(f.s.Screen.kDise[0].Loaded); // the permanent sprite stays, hidden
         QVERIFY(!f.s.Screen.kDise[0].Visible);
         QCOMPARE(f.s.Game.Dice[0].Active, True);
@@ -125,12 +111,12 @@ private slots:
         const QImage before = f.s.Screen.picAMD;
         f.press(x, y);
         if (gap < 0) {
-            QCOMPARE(f.rungs(), 0);
+            QCOMPARE(RungsLaid(f.s), 0);
             QVERIFY(f.host.log.isEmpty()); // not even a refresh
             QCOMPARE(f.s.Screen.picAMD, before);
             return;
         }
-        QCOMPARE(f.rungs(), 1);
+        QCOMPARE(RungsLaid(f.s), 1);
         QCOMPARE(f.s.Game.RungGrid(gap, row), 1);
         QCOMPARE(f.host.log, QStringList{QStringLiteral("refresh board")});
         // The box covers both corners: 40g..40g+40 by 5r..5r+5.
@@ -168,8 +154,8 @@ private slots:
         QCOMPARE(RungAt(f.s, 40 * gap, 5 * row), rungAt);
         const QImage before = f.s.Screen.picAMD;
         f.host.log.clear();
-        f.press(40 * gap + 1, 5 * row + 1);
-        QCOMPARE(f.rungs(), rungsAfter);
+        f.pressCell(gap, row);
+        QCOMPARE(RungsLaid(f.s), rungsAfter);
         // Every accepted press refreshes the board; a blocked one draws nothing.
         QCOMPARE(f.host.log, QStringList{QStringLiteral("refresh board")});
         if (rungAt == RungCell::Beside)

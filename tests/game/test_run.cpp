@@ -2,10 +2,8 @@
 // The game run with a scripted random source: dice followed step by step,
 // turns at rungs, the extra-dice rule, the end of a game, the reseed, and
 // ticks that never nest.
-#include "Board.h"
+#include "GameFixture.h"
 #include "Random.h"
-#include "Recorder.h"
-#include "Run.h"
 
 #include <QtTest>
 
@@ -29,17 +27,13 @@ using Presses = QMap<int, QPoint>;
 class TestRun : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        GameState s;
-        Recorder host;
+    // A game of that level begun, its first die of that face falling in that lane.
+    struct Fixture : GameFixture {
         explicit Fixture(int face = 5, int lane = 2, int16_t level = 0)
         {
-            InitForm(s);
             host.rng.die(face, lane);
             LevelChosen(s, host, level);
         }
-        void tick() { TimerEvent(s, host); }
-        void press(int gap, int row) { BoardMouseDown(s, host, 1, 0, 40 * gap + 1, 5 * row + 1); }
         // Die i falling in lane at the given step, its sprite where it would be.
         void place(int i, int lane, int steps, int face)
         {
@@ -147,7 +141,7 @@ private slots:
     {
         QFETCH(bool, removeHalfway);
         Fixture f(5, 2);
-        f.press(3, 20);
+        f.pressCell(3, 20);
         QCOMPARE(f.s.Game.RungGrid(3, 20), 1);
         for (int n = 0; n < 18; ++n)
             f.tick();
@@ -156,7 +150,7 @@ private slots:
         QList<float> lefts;
         for (int move = 1; move <= 8; ++move) {
             if (removeHalfway && move == 4)
-                f.press(3, 20);
+                f.pressCell(3, 20);
             f.tick();
             lefts << f.s.Screen.kDise[0].Left;
             QCOMPARE(f.s.Screen.kDise[0].Top, 90.f);
@@ -173,7 +167,7 @@ private slots:
     void walkLeftSnapsOnThePost()
     {
         Fixture f(5, 2);
-        f.press(2, 10);
+        f.pressCell(2, 10);
         for (int n = 0; n < 8 + 8; ++n)
             f.tick();
         QCOMPARE(f.s.Game.Dice[0].Lane, 1);
@@ -269,7 +263,7 @@ private slots:
         f.s.Game.CurDice = 29;
         f.s.Game.LandedCount = 29;
         f.place(29, 0, 62, 4);
-        f.press(2, 30);
+        f.pressCell(2, 30);
         f.tick();
         QCOMPARE(f.host.headlines, QStringList{"ゲームクリア！"});
         QCOMPARE(f.s.Game.GameCleared, True);
@@ -445,22 +439,22 @@ private slots:
         QFETCH(QString, bins);
         QFETCH(QString, counters);
 
-        GameState s;
-        Recorder host;
+        GameFixture f;
+        GameState &s = f.s;
+        Recorder &host = f.host;
         for (const ScriptedDie &d : script) {
             host.rng.values.push_back(ScriptedRandom::slot(d.face - 1));
             for (int lane : d.lanes)
                 host.rng.values.push_back(ScriptedRandom::slot(lane));
         }
-        InitForm(s);
         LevelChosen(s, host, int16_t(level));
         QList<int> landed(script.size(), 0);
         int tick = 0;
         while (host.enabled && tick < 5000) {
             ++tick;
             if (presses.contains(tick))
-                BoardMouseDown(s, host, 1, 0, 40 * presses[tick].x() + 1, 5 * presses[tick].y() + 1);
-            TimerEvent(s, host);
+                f.pressCell(presses[tick].x(), presses[tick].y());
+            f.tick();
             for (int i = 0; i <= s.Game.CurDice && i < landed.size(); ++i)
                 if (!s.Game.Dice[i].Active && landed[i] == 0)
                     landed[i] = tick;

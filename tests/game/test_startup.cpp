@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Start-up: a second copy ends at once; the program folder and the best
 // scores read from the profile file.
+#include "Files.h"
 #include "Main.h"
 
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,12 +61,9 @@ private slots:
     void loadsTheHighScores()
     {
         QTemporaryDir dir;
-        QFile ini(dir.filePath(QStringLiteral("hakoron.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringEncoder("windows-31j")
-                      .encode(QStringLiteral("[初級]\r\nスコア= 865\r\n名前=太郎\r\n日時=2005-06-15\r\n"
-                                             "[上級]\r\nスコア= 1200\r\n名前=花子\r\n日時=2006-01-02\r\n")));
-        ini.close();
+        writeBytes(dir.filePath(QStringLiteral("hakoron.ini")),
+                   cp932(QStringLiteral("[初級]\r\nスコア= 865\r\n名前=太郎\r\n日時=2005-06-15\r\n"
+                                        "[上級]\r\nスコア= 1200\r\n名前=花子\r\n日時=2006-01-02\r\n")));
         QFile left(dir.filePath(QStringLiteral("hakoron.ini.tmp-Ab12Cd")));
         QVERIFY(left.open(QIODevice::WriteOnly));
         QVERIFY(left.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));

@@ -3,6 +3,7 @@
 // program; for a system install (which never writes beside its program) the
 // waves in its data folder and the records in the player's data folder, with
 // the administrator's seed file read until the player has one of their own.
+#include "Files.h"
 #include "GameState.h"
 #include "HighScores.h"
 #include "Main.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,22 +22,9 @@
 namespace {
 
 // In code page 932, as the game writes it.
-const QByteArray Shipped = QStringEncoder("windows-31j")
-                               .encode(QStringLiteral("[初級]\r\nスコア= 500\r\n名前=管理者\r\n日時=2005-06-15\r\n"
-                                                      "[中級]\r\nスコア= 600\r\n名前=管理者\r\n日時=2005-06-15\r\n"
-                                                      "[上級]\r\nスコア= 700\r\n名前=管理者\r\n日時=2005-06-15\r\n"));
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+const QByteArray Shipped = cp932(QStringLiteral("[初級]\r\nスコア= 500\r\n名前=管理者\r\n日時=2005-06-15\r\n"
+                                                "[中級]\r\nスコア= 600\r\n名前=管理者\r\n日時=2005-06-15\r\n"
+                                                "[上級]\r\nスコア= 700\r\n名前=管理者\r\n日時=2005-06-15\r\n"));
 
 AskName answer(const QString &name)
 {
@@ -68,7 +55,7 @@ class TestProfilePath : public QObject {
     void install()
     {
         QVERIFY(QDir().mkpath(data_));
-        QVERIFY(writeFile(data_ + QLatin1String(basAmida::SystemInstallMark), "installed\n"));
+        writeBytes(data_ + QLatin1String(basAmida::SystemInstallMark), "installed\n");
     }
 
 private slots:
@@ -145,12 +132,12 @@ private slots:
         else if (installed == FolderOnly)
             QVERIFY(QDir().mkpath(data_));
         if (beside)
-            QVERIFY(writeFile(program_ + "hakoron.ini", Shipped));
+            writeBytes(program_ + "hakoron.ini", Shipped);
         if (seeded)
-            QVERIFY(writeFile(seed_, Shipped));
+            writeBytes(seed_, Shipped);
         if (ownFile) {
             QVERIFY(QDir().mkpath(QFileInfo(own_).path()));
-            QVERIFY(writeFile(own_, "[初級]\r\n"));
+            writeBytes(own_, "[初級]\r\n");
         }
         if (readOnly)
             QVERIFY(QFile::setPermissions(program_, QFile::ReadOwner | QFile::ExeOwner));
@@ -172,7 +159,7 @@ private slots:
     {
         install();
         const QString shipped = seed_;
-        QVERIFY(writeFile(shipped, Shipped));
+        writeBytes(shipped, Shipped);
         // An administrator's read-only file still gives the player a file they can write.
         QVERIFY(QFile::setPermissions(shipped, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
@@ -186,7 +173,7 @@ private slots:
             RecordHighScore(s.Run.HighScores, 0, score, files.write, answer(QStringLiteral("太郎")), june15(), files.read);
         }
         QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(readFile(shipped), Shipped);
+        QCOMPARE(readAll(shipped), Shipped);
 
         HighScoreTable again;
         LoadHighScores(again, basAmida::RecordFiles(s.Run).read);
@@ -201,10 +188,10 @@ private slots:
     {
         install();
         const QString shipped = seed_;
-        QVERIFY(writeFile(shipped, Shipped));
+        writeBytes(shipped, Shipped);
         const QString share = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         QVERIFY(QDir().mkpath(QFileInfo(share).path()));
-        QVERIFY(writeFile(share, "a file where the data folder should be"));
+        writeBytes(share, "a file where the data folder should be");
         const QStringList before = QDir(program_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         GameState s;
@@ -215,7 +202,7 @@ private slots:
         QCOMPARE(s.Run.HighScores.HiScore[2], 800);
         QCOMPARE(s.Run.HighScores.HiName[2], QStringLiteral("花子"));
         QVERIFY(QFileInfo(share).isFile());
-        QCOMPARE(readFile(shipped), Shipped);
+        QCOMPARE(readAll(shipped), Shipped);
         QCOMPARE(QDir(program_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
 
@@ -227,7 +214,7 @@ private slots:
             QSKIP("only root can run as a user the system does not know");
         constexpr uid_t Unknown = 4243;
         install();
-        QVERIFY(writeFile(seed_, Shipped));
+        writeBytes(seed_, Shipped);
         // The user the child becomes must reach the install's folders.
         QVERIFY(QFile::setPermissions(tmp_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                        | QFile::ReadOther | QFile::ExeOther));
@@ -253,7 +240,7 @@ private slots:
         if (WEXITSTATUS(status) == 3)
             QSKIP("the password database knows the user the test runs as");
         QCOMPARE(WEXITSTATUS(status), 0);
-        QCOMPARE(readFile(seed_), Shipped);
+        QCOMPARE(readAll(seed_), Shipped);
     }
 };
 

@@ -45,13 +45,17 @@ protected:
     void showEvent(QShowEvent *) override { done(3); }
 };
 
-// Runs the dialog modal, with the test's steps run inside it once it shows.
+// Runs the dialog modal, with the test's steps run inside it once it shows. Its own timer, not
+// the tests' ModalAnswers, which find the dialog by the TopModal() tested here. The dialog is
+// done whatever the checks find, so that a failure ends the call.
 int runModal(QDialog &dialog, std::function<void()> steps)
 {
     QTimer::singleShot(0, &dialog, [&dialog, steps] {
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        steps();
+        const bool active = QTest::qWaitForWindowActive(&dialog);
+        if (active)
+            steps();
         dialog.done(7);
+        QVERIFY(active);
     });
     return ExecModal(dialog);
 }

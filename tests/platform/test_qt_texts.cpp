@@ -2,6 +2,7 @@
 // Qt's standard buttons and the name box's context menu read in Japanese from
 // the game's own few texts, with Qt's catalogue of translations not loaded.
 #include "Application.h"
+#include "Modals.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -9,7 +10,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 class TestQtTexts : public QObject {
@@ -57,18 +57,17 @@ private slots:
     {
         QInputDialog box;
         box.setInputMode(QInputDialog::TextInput);
-        QStringList buttons, menu;
-        QTimer::singleShot(0, &box, [&] {
-            for (QPushButton *b : box.findChildren<QPushButton *>())
-                buttons << b->text();
+        QStringList menu;
+        ModalAnswers answer{[&](QDialog *) {
             QMenu *m = box.findChild<QLineEdit *>()->createStandardContextMenu();
             for (QAction *a : m->actions())
                 if (!a->isSeparator())
                     menu << a->text().section(QLatin1Char('\t'), 0, 0);
             delete m;
             box.reject();
-        });
-        box.exec();
+        }};
+        ExecModal(box);
+        QStringList buttons = answer.at(0).buttons;
         buttons.sort();
         QCOMPARE(buttons, (QStringList{"OK", "キャンセル"}));
         QCOMPARE(menu, (QStringList{"元に戻す(&U)", "やり直す(&R)", "切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "削除",

@@ -4,6 +4,7 @@
 // own whose default device is the file plugin writing into a pipe; the test
 // reads the pipe at a sound card's pace, so the player runs at real time
 // with no card and no sound server.
+#include "Files.h"
 #include "Sound.h"
 
 #include <QDir>
@@ -57,10 +58,7 @@ QByteArray format(int tag, int channels, int rate, int bits)
 
 QByteArray samples(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const std::optional<Wave> w = ReadWave(f.readAll());
+    const std::optional<Wave> w = ReadWave(readAll(path));
     return w ? w->frames : QByteArray();
 }
 

@@ -8,7 +8,7 @@
 #include "Activation.h"
 #include "Application.h"
 #include "DialogFrame.h"
-#include "Modal.h"
+#include "Modals.h"
 #include "PrivateX.h"
 #include "Widgets.h"
 #include "WindowHints.h"
@@ -228,14 +228,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QDialog d(&w);
         bool restored = false;
-        QTimer::singleShot(0, &d, [&] {
+        ModalAnswers answer{[&](QDialog *) {
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             d.setWindowState(Qt::WindowMinimized);
             BringToFront(&w, LaunchToken{});
             restored = !d.isMinimized();
             d.accept();
-        });
+        }};
         ExecModal(d);
+        QCOMPARE(answer.count(), 1);
         QVERIFY(restored);
     }
 
@@ -262,7 +263,7 @@ private slots:
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         QDialog dialog(&owner);
-        QTimer::singleShot(0, &dialog, [&] {
+        ModalAnswers answer{[&](QDialog *) {
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             xcb_connection_t *c = connection();
             xcb_client_message_event_t close{};
@@ -276,8 +277,9 @@ private slots:
             xcb_flush(c);
             QTRY_COMPARE(owner.closes, 1);
             dialog.accept();
-        });
+        }};
         ExecModal(dialog);
+        QCOMPARE(answer.count(), 1);
         QCOMPARE(owner.closes, 1);
     }
 

@@ -2,10 +2,8 @@
 // Whole games in a row through the rules, no window and no waiting: each one
 // ends by a clear or by an overflowing bin, and each reset leaves sprite 0
 // alone. The sanitizer build's leak check runs over all of it.
-#include "Board.h"
+#include "GameFixture.h"
 #include "Random.h"
-#include "Recorder.h"
-#include "Run.h"
 
 #include <QtTest>
 
@@ -141,14 +139,14 @@ private slots:
         QFETCH(bool, rungs);
         QFETCH(int, games);
         QFETCH(int, quota);
-        GameState s;
-        Recorder host;
+        GameFixture f;
+        GameState &s = f.s;
+        Recorder &host = f.host;
         MixingRandom mixing;
         SteeredRandom steering(s, quint32(level));
         BoundedRandom bounded(steered ? static_cast<RandomSource &>(steering) : mixing);
         host.realRandom = &bounded;
         std::mt19937 player(quint32(100 + level));
-        InitForm(s);
 
         for (int game = 0; game < games; ++game) {
             host.clk.value = quint64(game) * 7919;
@@ -159,9 +157,9 @@ private slots:
             // A die that follows every rung still lands within 63 + 8 x 62 moves.
             for (int ticks = 0; host.enabled && ticks < quota * 600; ++ticks) {
                 if (rungs && ticks % (steered ? 97 : 5) == 0)
-                    BoardMouseDown(s, host, 1, 0, float(41 + player() % 199), float(31 + player() % 284));
+                    f.press(float(41 + player() % 199), float(31 + player() % 284));
                 bounded.startMove("a tick");
-                TimerEvent(s, host);
+                f.tick();
             }
             QVERIFY2(!host.enabled, qPrintable(QStringLiteral("game %1 did not end").arg(game)));
             QCOMPARE(host.headlines.size(), 1);

@@ -8,19 +8,25 @@
 
 #include <QList>
 
+#include <stdexcept>
+
 class SoundLog final : public SoundOutput {
 public:
     QList<int> played;
     void play(int n) override { played << n; }
 };
 
+// Gives the outcome a test asks for, or breaks down, and writes down every address it was handed.
 class FakeOpener final : public UrlOpener {
 public:
     OpenResult result{42, false};
+    bool throws = false;
     QStringList opened;
     void open(const QString &url, QObject *context, Verdict verdict) override
     {
         opened << url;
+        if (throws)
+            throw std::runtime_error("the opener broke");
         deliver(context, std::move(verdict), result);
     }
 };

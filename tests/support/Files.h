@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Fixture files for the records' tests, made and read with Qt alone, so that
-// a fixture never leans on the code under test.
+// Files the tests make and read, with Qt alone, so that a fixture never leans
+// on the code under test.
 #pragma once
 
 #include <QFile>

@@ -2,7 +2,6 @@
 // The About window: its layout and look, the version line, what closes it,
 // the messages of the home-page link for each outcome, and how the desktop
 // opener reads the handler it starts.
-#include "Modal.h"
 #include "FakeServices.h"
 #include "Fonts.h"
 #include "Run.h"
@@ -10,6 +9,7 @@
 #include "Windowing.h"
 #include "frmAmd.h"
 #include "frmKBNinfo.h"
+#include "Modals.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,69 +19,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace {
-
-// Gives the outcome a test asks for and writes down every address it was handed.
-class StandInOpener final : public UrlOpener {
-public:
-    OpenResult result{42, false};
-    bool throws = false;
-    QStringList opened;
-    void open(const QString &url, QObject *context, Verdict verdict) override
-    {
-        opened << url;
-        if (throws)
-            throw std::runtime_error("the opener broke");
-        deliver(context, std::move(verdict), result);
-    }
-};
-
-struct BoxSeen {
-    bool shown = false;
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-    QWidget *owner = nullptr;
-};
-
-// Armed before the action: watches for the next message box, notes what it
-// shows and answers it with OK. The watch ends with owner.
-std::shared_ptr<BoxSeen> answerNextBox(QObject *owner, std::function<void()> then = {})
-{
-    auto seen = std::make_shared<BoxSeen>();
-    auto *poll = new QTimer(owner);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen, then] {
-        auto *box = qobject_cast<QMessageBox *>(TopModal());
-        if (!box)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        seen->shown = true;
-        seen->text = box->text();
-        seen->title = box->windowTitle();
-        seen->icon = box->icon();
-        seen->owner = box->parentWidget();
-        for (QAbstractButton *b : box->buttons())
-            seen->buttons << b->text();
-        if (then)
-            then();
-        box->button(QMessageBox::Ok)->click();
-    });
-    poll->start();
-    return seen;
-}
 
 // The About window shown modally over an owner, as the main window's menu command does.
 struct Fixture {
     QWidget owner;
-    StandInOpener opener;
+    FakeOpener opener;
     std::unique_ptr<frmKBNinfo> about;
     Fixture()
     {
@@ -93,24 +39,13 @@ struct Fixture {
         if (!QTest::qWaitForWindowExposed(about.get()))
             qWarning("the About window was not exposed");
     }
-    QWidget *control(const QString &name) const
+    template <class T = QLabel>
+    T *get(const QString &name) const
     {
-        if (name == u"picIcon")
-            return about->picIcon();
-        if (name == u"lblVersion")
-            return about->lblVersion();
-        if (name == u"lblDisclaimer")
-            return about->lblDisclaimer();
-        if (name == u"lblDescription")
-            return about->lblDescription();
-        if (name == u"Label2")
-            return about->Label2();
-        if (name == u"Label1")
-            return about->Label1();
-        if (name == u"cmdOK")
-            return about->cmdOK();
-        return nullptr;
+        return control<T>(*about, name);
     }
+    QLabel *link() const { return get(QStringLiteral("Label1")); }
+    QPushButton *cmdOK() const { return get<QPushButton>(QStringLiteral("cmdOK")); }
 };
 
 const QColor Black(0, 0, 0);
@@ -198,8 +133,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         Fixture f;
-        QWidget *c = f.control(name);
-        QVERIFY(c);
+        QWidget *c = f.get<QWidget>(name);
         QCOMPARE(c->parentWidget(), f.about->client());
         QCOMPARE(c->geometry(), geometry);
         QVERIFY(c->isVisible());
@@ -208,16 +142,15 @@ private slots:
     void texts()
     {
         Fixture f;
-        frmKBNinfo &w = *f.about;
-        QVERIFY(w.lblDisclaimer()->text().contains(QStringLiteral("2005")));
-        QCOMPARE(w.lblDescription()->text(), QStringLiteral("新感覚落ちゲー"));
-        QCOMPARE(w.Label2()->text(), QStringLiteral("動作環境: offscreen, Qt 6.4 以降"));
+        QVERIFY(f.get("lblDisclaimer")->text().contains(QStringLiteral("2005")));
+        QCOMPARE(f.get("lblDescription")->text(), QStringLiteral("新感覚落ちゲー"));
+        QCOMPARE(f.get("Label2")->text(), QStringLiteral("動作環境: offscreen, Qt 6.4 以降"));
         QVERIFY(frmKBNinfo::HomePageAddress().startsWith(QStringLiteral("http")));
         QVERIFY(frmKBNinfo::FallbackPageAddress().startsWith(QStringLiteral("http")));
-        QCOMPARE(w.Label1()->text(), frmKBNinfo::HomePageAddress());
-        QCOMPARE(w.cmdOK()->text(), QStringLiteral("OK"));
-        QVERIFY(w.cmdOK()->isDefault());
-        for (QLabel *l : {w.lblDisclaimer(), w.lblDescription(), w.Label2()})
+        QCOMPARE(f.link()->text(), frmKBNinfo::HomePageAddress());
+        QCOMPARE(f.cmdOK()->text(), QStringLiteral("OK"));
+        QVERIFY(f.cmdOK()->isDefault());
+        for (QLabel *l : {f.get("lblDisclaimer"), f.get("lblDescription"), f.get("Label2")})
             QCOMPARE(l->palette().color(QPalette::WindowText), Black);
     }
 
@@ -242,7 +175,7 @@ private slots:
     void link()
     {
         Fixture f;
-        QLabel *l = f.about->Label1();
+        QLabel *l = f.link();
         QCOMPARE(l->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(l->font().families(), FaceFamilies(Face::Gothic));
         QCOMPARE(l->font().pixelSize(), 12);
@@ -260,7 +193,7 @@ private slots:
     void icon()
     {
         Fixture f;
-        QWidget *pic = f.about->picIcon();
+        QWidget *pic = f.get<QWidget>(QStringLiteral("picIcon"));
         const QImage shot = pic->grab().toImage();
         QCOMPARE(shot.size(), QSize(36, 36));
         const QPalette &p = pic->palette();
@@ -307,9 +240,9 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, shown);
         QCoreApplication::setApplicationVersion(version);
-        StandInOpener opener;
+        FakeOpener opener;
         frmKBNinfo w(opener, nullptr);
-        QCOMPARE(w.lblVersion()->text(), shown);
+        QCOMPARE(control<QLabel>(w, "lblVersion")->text(), shown);
     }
 
     void keys_data()
@@ -336,8 +269,8 @@ private slots:
         QFETCH(bool, closes);
         QFETCH(int, okClicks);
         Fixture f;
-        QSignalSpy clicked(f.about->cmdOK(), &QPushButton::clicked);
-        QWidget *target = toButton ? static_cast<QWidget *>(f.about->cmdOK()) : f.about.get();
+        QSignalSpy clicked(f.cmdOK(), &QPushButton::clicked);
+        QWidget *target = toButton ? static_cast<QWidget *>(f.cmdOK()) : f.about.get();
         QTest::keyClick(target, Qt::Key(key));
         QCOMPARE(f.about->isVisible(), !closes);
         QCOMPARE(clicked.count(), okClicks);
@@ -370,7 +303,7 @@ private slots:
         Fixture f;
         QWidget *target = control.isEmpty()        ? f.about->client()
                           : control == u"caption" ? f.about.get()
-                                                  : f.control(control);
+                                                  : f.get<QWidget>(control);
         QVERIFY(target);
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
         QCOMPARE(f.about->isVisible(), !closes);
@@ -397,7 +330,7 @@ private slots:
         QFETCH(QPoint, releasedAt);
         QFETCH(bool, opens);
         Fixture f;
-        QLabel *link = f.about->Label1();
+        QLabel *link = f.link();
         QTest::mousePress(link, Qt::MouseButton(button), {}, QPoint(20, 10));
         QTest::mouseRelease(link, Qt::MouseButton(button), {}, releasedAt);
         QCoreApplication::processEvents();
@@ -442,18 +375,20 @@ private slots:
         Fixture f;
         f.opener.result = {code, error};
         f.opener.throws = throws;
-        auto seen = answerNextBox(f.about.get());
-        QTest::mouseClick(f.about->Label1(), Qt::LeftButton, {}, QPoint(20, 10));
+        ModalAnswers answer{pressing(QMessageBox::Ok)};
+        QTest::mouseClick(f.link(), Qt::LeftButton, {}, QPoint(20, 10));
         QCoreApplication::processEvents();
         QCOMPARE(f.opener.opened, QStringList{frmKBNinfo::HomePageAddress()});
-        QCOMPARE(seen->shown, shown);
+        const SeenModal seen = answer.at(0);
+        QCOMPARE(seen.shown, shown);
         if (shown) {
-            QCOMPARE(seen->text, text);
-            QCOMPARE(int(seen->icon), icon);
-            QCOMPARE(seen->title, title);
-            QCOMPARE(seen->buttons, QStringList{QStringLiteral("OK")});
-            QCOMPARE(seen->owner, f.about.get());
+            QCOMPARE(seen.text, text);
+            QCOMPARE(int(seen.icon), icon);
+            QCOMPARE(seen.title, title);
+            QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+            QCOMPARE(seen.owner, f.about.get());
         }
+        QCOMPARE(answer.count(), shown ? 1 : 0);
         QVERIFY(f.about->isVisible());
     }
 
@@ -469,12 +404,13 @@ private slots:
         QFETCH(int, code);
         Fixture f;
         f.opener.result = {code, false};
+        ModalAnswers answers{pressing(QMessageBox::Ok), pressing(QMessageBox::Ok)};
         for (int i = 0; i < 2; ++i) {
-            answerNextBox(f.about.get());
-            QTest::mouseClick(f.about->Label1(), Qt::LeftButton, {}, QPoint(20, 10));
+            QTest::mouseClick(f.link(), Qt::LeftButton, {}, QPoint(20, 10));
             QCoreApplication::processEvents();
         }
         QCOMPARE(f.opener.opened.size(), 2);
+        QCOMPARE(answers.count(), code == 2 ? 2 : 0);
         QVERIFY(f.about->isVisible());
     }
 
@@ -558,26 +494,27 @@ private slots:
         basAmida::LevelChosen(s, w, 0);
 
         int stepsAtClick = -1, stepsAtBox = -1;
-        bool runningAfterClick = false;
-        std::shared_ptr<BoxSeen> seen;
-        QTimer::singleShot(0, &w, [&] {
-            auto *about = dynamic_cast<frmKBNinfo *>(TopModal());
-            QVERIFY(about);
-            auto *link = about->findChild<QLabel *>(QStringLiteral("Label1"));
-            QVERIFY(link);
-            seen = answerNextBox(about, [&, about] {
-                stepsAtBox = s.Game.Dice[0].Steps;
-                QTimer::singleShot(0, about, &QDialog::accept);
-            });
-            QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(20, 10));
+        bool aboutShown = false, runningAfterClick = false;
+        ModalAnswers answers;
+        answers.then([&](QDialog *about) {
+            aboutShown = dynamic_cast<frmKBNinfo *>(about);
+            QTest::mouseClick(control<QLabel>(*about, "Label1"), Qt::LeftButton, {}, QPoint(20, 10));
             stepsAtClick = s.Game.Dice[0].Steps;
-            runningAfterClick = opener.running() == 1 && !seen->shown;
+            runningAfterClick = opener.running() == 1 && answers.count() == 1;
+            // The window stays while the handler runs, until its box has been answered.
+            QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 2, 10000);
+            about->accept();
+        });
+        answers.then([&](QDialog *box) {
+            stepsAtBox = s.Game.Dice[0].Steps;
+            pressing(QMessageBox::Ok)(box);
         });
         w.mThis_Click();
 
+        QVERIFY(aboutShown);
         QVERIFY(runningAfterClick);
-        QVERIFY(seen && seen->shown);
-        QCOMPARE(seen->text, failureText(QString()));
+        QCOMPARE(answers.count(), 2);
+        QCOMPARE(answers.at(1).text, failureText(QString()));
         // About 16 ticks of 60 ms fit in the handler's second; a frozen game gets none.
         QVERIFY2(stepsAtBox - stepsAtClick >= 3,
                  qPrintable(QStringLiteral("the die fell %1 steps while the handler ran").arg(stepsAtBox - stepsAtClick)));
@@ -592,8 +529,7 @@ private slots:
         const QString done = dir.filePath(QStringLiteral("done"));
         const QString handler = fakeHandler(dir, "#!/bin/sh\nsleep 0.5\ntouch '" + done.toLocal8Bit() + "'\nexit 4");
         DesktopOpener opener(handler);
-        QObject watcher;
-        auto seen = answerNextBox(&watcher);
+        ModalAnswers answers;
         {
             auto about = std::make_unique<frmKBNinfo>(opener, nullptr);
             about->show();
@@ -603,7 +539,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(opener.running(), 0, 10000);
         QTest::qWait(50);
-        QVERIFY(!seen->shown);
+        QCOMPARE(answers.count(), 0);
     }
 
     // The game ending while a handler runs waits for nothing and kills

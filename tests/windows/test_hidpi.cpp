@@ -3,9 +3,8 @@
 // a rung laid by a click and a die sprite are painted as exact 2 x 2 blocks,
 // never smoothed.
 #include "Board.h"
-#include "FakeServices.h"
+#include "MainWindowFixture.h"
 #include "OffscreenScreen.h"
-#include "frmAmd.h"
 
 #include <QTest>
 
@@ -23,13 +22,12 @@ class TestHiDpi : public QObject {
 private slots:
     void rungIsDoubledPixelForPixel()
     {
-        GameState s;
-        FakeServices fakes;
-        frmAmd window(s, fakes.services());
-        QCOMPARE(window.devicePixelRatio(), 2.0);
+        MainWindowFixture f;
+        GameState &s = f.s;
+        QCOMPARE(f.w.devicePixelRatio(), 2.0);
 
         // A rung in gap 2, row 30, and a die standing clear of it.
-        basAmida::BoardMouseDown(s, window, int(Qt::LeftButton), 0, 100, 152);
+        basAmida::BoardMouseDown(s, f.w, int(Qt::LeftButton), 0, 100, 152);
         QCOMPARE(s.Game.RungGrid(2, 30), 1);
         Sprite &die = s.Screen.kDise[0];
         die.Visible = true;
@@ -41,7 +39,7 @@ private slots:
         QImage expected = s.Screen.picAMD.copy();
         basAmida::Blit(expected, 148, 60, die.Picture, 0, 0, DieSize, DieSize);
 
-        const QPixmap shot = window.findChild<QWidget *>(QStringLiteral("picAMD"))->grab();
+        const QPixmap shot = f.get<QWidget>(QStringLiteral("picAMD"))->grab();
         QCOMPARE(shot.devicePixelRatio(), 2.0);
         const QImage got = shot.toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(got.size(), QSize(2 * BoardWidth, 2 * BoardHeight));

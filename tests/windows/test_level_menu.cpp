@@ -2,9 +2,9 @@
 // The level menu: its layout and look, the keys that do nothing, "終了",
 // closing by other means, and a level button that starts the game.
 #include "ButtonFace.h"
-#include "FakeServices.h"
 #include "Application.h"
-#include "frmAmd.h"
+#include "MainWindowFixture.h"
+#include "Modals.h"
 #include "frmMenu.h"
 
 #include <QApplication>
@@ -12,24 +12,27 @@
 #include <QPushButton>
 #include <QtTest>
 
+namespace {
+
+QPushButton *cmdMod(const frmMenu &m, int i) { return control<QPushButton>(m, QStringLiteral("cmdMod%1").arg(i)); }
+
+} // namespace
+
 class TestLevelMenu : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        GameState s;
-        FakeServices fakes;
-        frmAmd w{s, fakes.services()};
+    struct Fixture : MainWindowFixture {
         Fixture() { s.Run.MenuShown = True; }
         frmMenu *menu() const { return w.findChild<frmMenu *>(); }
-        QTimer *tmrAMD() const { return w.findChild<QTimer *>(QStringLiteral("tmrAMD")); }
-        // Opens the menu as the main window does and hands it to act.
+        // Opens the menu as the main window does and hands it to act once it shows.
         void withMenu(const std::function<void(frmMenu *)> &act)
         {
-            QTimer::singleShot(0, &w, [this, act] {
-                QTRY_VERIFY(menu() && menu()->isVisible());
+            ModalAnswers answer{[&](QDialog *m) {
+                QVERIFY(m == menu());
                 act(menu());
-            });
+            }};
             w.openLevelMenu();
+            QCOMPARE(answer.count(), 1);
         }
     };
 
@@ -46,30 +49,34 @@ private slots:
             const Qt::WindowFlags flags = m->windowFlags();
             QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint)));
             QCOMPARE(m->client()->palette().color(QPalette::Window), QColor(255, 192, 255));
-            QCOMPARE(m->Label1()->geometry(), QRect(21, 6, 298, 40));
-            QCOMPARE(m->Label1()->text(), QStringLiteral("ハコロンメニュー"));
-            QCOMPARE(m->Label1()->palette().color(QPalette::WindowText), QColor(192, 0, 192));
-            QCOMPARE(m->Label1()->palette().color(QPalette::Window), QColor(255, 255, 128));
-            QCOMPARE(m->Label1()->font().pixelSize(), 32);
-            QVERIFY(m->Label1()->font().italic());
-            QVERIFY(!m->Label1()->font().bold());
-            QCOMPARE(m->picGame()->geometry(), QRect(21, 54, 187, 139));
+            auto *head = control<QLabel>(*m, "Label1");
+            QWidget *picGame = control(*m, "picGame");
+            auto *end = control<QPushButton>(*m, "cmdEND");
+            QCOMPARE(head->geometry(), QRect(21, 6, 298, 40));
+            QCOMPARE(head->text(), QStringLiteral("ハコロンメニュー"));
+            QCOMPARE(head->palette().color(QPalette::WindowText), QColor(192, 0, 192));
+            QCOMPARE(head->palette().color(QPalette::Window), QColor(255, 255, 128));
+            QCOMPARE(head->font().pixelSize(), 32);
+            QVERIFY(head->font().italic());
+            QVERIFY(!head->font().bold());
+            QCOMPARE(picGame->geometry(), QRect(21, 54, 187, 139));
             const QStringList captions{"ゲーム(初級)", "ゲーム(中級)", "ゲーム(上級)"};
             for (int i = 0; i < 3; ++i) {
-                QCOMPARE(m->cmdMod(i)->parentWidget(), m->picGame());
-                QCOMPARE(m->cmdMod(i)->geometry(), QRect(15, 3 + 48 * i, 153, 33));
-                QCOMPARE(m->cmdMod(i)->text(), captions[i]);
-                QCOMPARE(m->cmdMod(i)->palette().color(QPalette::Button), QColor(255, 255, 128));
-                QCOMPARE(m->cmdMod(i)->font().pixelSize(), 16);
-                QVERIFY(m->cmdMod(i)->font().bold());
-                QVERIFY(!m->cmdMod(i)->isDefault() && !m->cmdMod(i)->autoDefault());
+                QPushButton *level = cmdMod(*m, i);
+                QCOMPARE(level->parentWidget(), picGame);
+                QCOMPARE(level->geometry(), QRect(15, 3 + 48 * i, 153, 33));
+                QCOMPARE(level->text(), captions[i]);
+                QCOMPARE(level->palette().color(QPalette::Button), QColor(255, 255, 128));
+                QCOMPARE(level->font().pixelSize(), 16);
+                QVERIFY(level->font().bold());
+                QVERIFY(!level->isDefault() && !level->autoDefault());
             }
-            QCOMPARE(m->cmdEND()->geometry(), QRect(213, 155, 98, 33));
-            QCOMPARE(m->cmdEND()->text(), QStringLiteral("終了"));
-            QCOMPARE(m->cmdEND()->palette().color(QPalette::Button), QColor(0, 192, 0));
+            QCOMPARE(end->geometry(), QRect(213, 155, 98, 33));
+            QCOMPARE(end->text(), QStringLiteral("終了"));
+            QCOMPARE(end->palette().color(QPalette::Button), QColor(0, 192, 0));
             // Centred on the main window.
             QCOMPARE(m->frameGeometry().center(), m->parentWidget()->frameGeometry().center());
-            m->cmdEND()->click();
+            end->click();
         });
         QVERIFY(!f.menu());
     }
@@ -113,14 +120,14 @@ private slots:
         f.s.Game.Level = 2;
         f.w.setTimerEnabled(false);
         f.withMenu([&](frmMenu *m) {
-            m->cmdMod(0)->setFocus();
+            cmdMod(*m, 0)->setFocus();
             QTest::keyClick(m, Qt::Key_Return);
-            QTest::keyClick(m->cmdMod(0), Qt::Key_Enter);
+            QTest::keyClick(cmdMod(*m, 0), Qt::Key_Enter);
             QTest::keyClick(m, Qt::Key_Escape);
             QVERIFY(m->isVisible());
             QVERIFY(!f.s.Game.Dice[0].Active);
             if (how == "button")
-                m->cmdEND()->click();
+                control<QPushButton>(*m, "cmdEND")->click();
             else
                 m->close();
         });
@@ -144,13 +151,13 @@ private slots:
         QFETCH(QString, quota);
         Fixture f;
         f.fakes.random.die(4, 3);
-        f.withMenu([&](frmMenu *m) { m->cmdMod(level)->click(); });
+        f.withMenu([&](frmMenu *m) { cmdMod(*m, level)->click(); });
         QVERIFY(!f.menu());
         QCOMPARE(int(f.s.Game.Level), level);
         QVERIFY(f.tmrAMD()->isActive());
         QVERIFY(f.s.Game.Dice[0].Active);
         QCOMPARE(f.s.Game.Dice[0].Lane, 3);
-        QCOMPARE(f.w.findChild<QLabel *>(QStringLiteral("lblDiceMax"))->text(), quota);
+        QCOMPARE(f.get("lblDiceMax")->text(), quota);
         QVERIFY(f.s.Screen.kDise[0].Visible);
     }
 };

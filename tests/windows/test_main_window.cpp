@@ -2,15 +2,15 @@
 // The main window on the offscreen platform: where every control stands,
 // its look, the menus, the legend, presses on the board, the restart flow
 // with its question box, the first activation and the quit commands.
-#include "Modal.h"
 #include "Bins.h"
+#include "Modals.h"
 #include "Board.h"
 #include "BoardView.h"
-#include "FakeServices.h"
+#include "GameFixture.h"
+#include "MainWindowFixture.h"
 #include "Fonts.h"
 #include "Run.h"
 #include "Application.h"
-#include "frmAmd.h"
 #include "frmMenu.h"
 #include "HighScoreBoxes.h"
 
@@ -22,51 +22,10 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <functional>
-
-namespace {
-
-// Runs answer on the next modal window that opens, once it is there.
-void onNextModal(std::function<void(QWidget *)> answer)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (QWidget *w = TopModal()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(w);
-        }
-    });
-    poll->start();
-}
-
-// A control of the window by its name.
-template <class T = QWidget>
-T *control(const QObject &window, const QString &name)
-{
-    T *c = window.findChild<T *>(name);
-    if (!c)
-        qFatal("no control named %s", qPrintable(name));
-    return c;
-}
-
-} // namespace
-
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        GameState s;
-        FakeServices fakes;
-        frmAmd w{s, fakes.services()};
-        template <class T = QLabel>
-        T *get(const QString &name) const
-        {
-            return control<T>(w, name);
-        }
-        QTimer *tmrAMD() const { return get<QTimer>("tmrAMD"); }
-    };
+    using Fixture = MainWindowFixture;
 
 private slots:
     void initTestCase() { SetUpApplication(*qobject_cast<QApplication *>(qApp)); }
@@ -242,11 +201,7 @@ private slots:
         auto *board = f.get<QWidget>("picAMD");
         QWidget *target = board->childAt(at) ? board->childAt(at) : board;
         QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(board, at));
-        int laid = 0;
-        for (int g = 0; g <= 6; ++g)
-            for (int r = 0; r <= f.s.Game.RowCount; ++r)
-                laid += f.s.Game.RungGrid(g, r);
-        QCOMPARE(laid, gap ? 1 : 0);
+        QCOMPARE(RungsLaid(f.s), gap ? 1 : 0);
         if (gap)
             QCOMPARE(f.s.Game.RungGrid(gap, row), 1);
     }
@@ -375,55 +330,45 @@ private slots:
         f.s.Run.MenuShown = True; // no automatic menu here
         f.w.show();
         basAmida::BoardMouseDown(f.s, f.w, 1, 0, 61, 101);
-        QString title, text, yes, no;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        bool yesIsDefault = false;
-        onNextModal([&](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            QVERIFY(box);
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            yes = box->button(QMessageBox::Yes)->text();
-            no = box->button(QMessageBox::No)->text();
-            yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
-            box->button(QMessageBox::No)->click();
-        });
-        f.get<QPushButton>("cmdMenu")->click();
-        QCOMPARE(title, QStringLiteral("確認"));
-        QCOMPARE(text, QStringLiteral("今のゲームを終了してメニューに戻りますか？"));
-        QCOMPARE(icon, QMessageBox::Question);
-        QCOMPARE(yes, QStringLiteral("はい(&Y)"));
-        QCOMPARE(no, QStringLiteral("いいえ(&N)"));
-        QVERIFY(yesIsDefault);
+        {
+            ModalAnswers asked{pressing(QMessageBox::No)};
+            f.get<QPushButton>("cmdMenu")->click();
+            const SeenModal box = asked.at(0);
+            QCOMPARE(asked.count(), 1);
+            QCOMPARE(box.title, QStringLiteral("確認"));
+            QCOMPARE(box.text, QStringLiteral("今のゲームを終了してメニューに戻りますか？"));
+            QCOMPARE(box.icon, QMessageBox::Question);
+            QCOMPARE(box.standard.value(QMessageBox::Yes), QStringLiteral("はい(&Y)"));
+            QCOMPARE(box.standard.value(QMessageBox::No), QStringLiteral("いいえ(&N)"));
+            QCOMPARE(box.defaultButton, box.standard.value(QMessageBox::Yes));
+        }
         QVERIFY(f.tmrAMD()->isActive());
         QCOMPARE(f.s.Game.RungGrid(1, 20), 1);
 
         // Yes: reset and the level menu; its "終了" leaves no game running,
         // and the next "始めから" asks nothing.
         bool menuSeen = false;
-        onNextModal([&](QWidget *w) {
-            qobject_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click();
-            onNextModal([&](QWidget *m) {
-                auto *menu = qobject_cast<frmMenu *>(m);
-                QVERIFY(menu);
-                menuSeen = true;
-                menu->cmdEND()->click();
-            });
-        });
-        f.get<QPushButton>("cmdMenu")->click();
+        {
+            ModalAnswers yesThenEnd{pressing(QMessageBox::Yes), [&](QDialog *m) {
+                                        menuSeen = qobject_cast<frmMenu *>(m);
+                                        control<QPushButton>(*m, "cmdEND")->click();
+                                    }};
+            f.get<QPushButton>("cmdMenu")->click();
+            QCOMPARE(yesThenEnd.count(), 2);
+        }
         QVERIFY(menuSeen);
         QVERIFY(!f.tmrAMD()->isActive());
         QCOMPARE(f.s.Game.RungGrid(1, 20), 0);
 
         menuSeen = false;
-        onNextModal([&](QWidget *m) {
-            auto *menu = qobject_cast<frmMenu *>(m);
-            QVERIFY(menu); // straight to the menu: no question this time
-            menuSeen = true;
-            menu->cmdMod(0)->click();
-        });
-        f.get<QPushButton>("cmdMenu")->click();
+        {
+            ModalAnswers level{[&](QDialog *m) {
+                menuSeen = qobject_cast<frmMenu *>(m); // straight to the menu: no question this time
+                control<QPushButton>(*m, "cmdMod0")->click();
+            }};
+            f.get<QPushButton>("cmdMenu")->click();
+            QCOMPARE(level.count(), 1);
+        }
         QVERIFY(menuSeen);
         QVERIFY(f.tmrAMD()->isActive());
         QVERIFY(f.s.Game.Dice[0].Active);
@@ -445,24 +390,17 @@ private slots:
         if (!readable)
             f.s.Run.Loaded = {basKBN_API::Failure::TooLarge, QStringLiteral("/home/p/hakoron.ini")};
         int menus = 0;
-        QStringList told;
-        std::function<void(QWidget *)> answer = [&](QWidget *m) {
-            if (auto *box = qobject_cast<QMessageBox *>(m)) {
-                told << box->text();
-                QVERIFY(box->parentWidget() == &f.w);
-                box->button(QMessageBox::Ok)->click();
-                onNextModal(answer);
-                return;
-            }
-            auto *menu = qobject_cast<frmMenu *>(m);
-            QVERIFY(menu);
-            ++menus;
+        ModalAnswers answers;
+        if (!readable)
+            answers.then(pressing(QMessageBox::Ok));
+        answers.then([&](QDialog *m) {
+            menus += qobject_cast<frmMenu *>(m) != nullptr;
             // A second activation while it is open opens nothing more.
             QEvent again(QEvent::WindowActivate);
             QApplication::sendEvent(&f.w, &again);
-            QTimer::singleShot(50, menu, [menu] { menu->cmdEND()->click(); });
-        };
-        onNextModal(answer);
+            QTest::qWait(50);
+            control<QPushButton>(*m, "cmdEND")->click();
+        });
         f.w.show();
         f.w.activateWindow();
         QTRY_COMPARE(f.s.Run.MenuShown, True);
@@ -470,7 +408,11 @@ private slots:
         QApplication::sendEvent(&f.w, &later);
         QTest::qWait(100);
         QCOMPARE(menus, 1);
-        QCOMPARE(told, readable ? QStringList() : QStringList{RecordsNotReadText(f.s.Run.Loaded)});
+        QCOMPARE(answers.count(), readable ? 1 : 2);
+        if (!readable) {
+            QCOMPARE(answers.at(0).text, RecordsNotReadText(f.s.Run.Loaded));
+            QVERIFY(answers.at(0).owner == &f.w);
+        }
         QVERIFY(!TopModal());
     }
 
@@ -492,9 +434,7 @@ private slots:
         f.s.Run.MenuShown = True;
         f.w.show();
         QVERIFY(QTest::qWaitForWindowActive(&f.w));
-        bool seen = false;
-        onNextModal([&](QWidget *w) {
-            seen = true;
+        ModalAnswers answer{[&](QDialog *w) {
             // Focus elsewhere, as the root window takes it when no window manager runs.
             QWindow elsewhere;
             elsewhere.show();
@@ -507,9 +447,9 @@ private slots:
                 else
                     box->reject();
             } else {
-                qobject_cast<QDialog *>(w)->done(0);
+                w->done(0);
             }
-        });
+        }};
         if (command == "about")
             f.w.mThis_Click();
         else if (command == "list")
@@ -520,7 +460,7 @@ private slots:
             f.w.openLevelMenu();
         else
             f.w.showResult(QStringLiteral("ゲームオーバー"), false);
-        QVERIFY(seen);
+        QCOMPARE(answer.count(), 1);
         QTRY_COMPARE(QApplication::activeWindow(), &f.w);
     }
 
@@ -539,24 +479,25 @@ private slots:
         f.s.Run.MenuShown = True;
         f.w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.w));
-        bool seen = false, frameless = false;
+        bool frameless = false;
         QPoint offCentre;
         QColor caption;
         int contentTop = 0;
-        onNextModal([&](QWidget *w) {
-            seen = true;
+        ModalAnswers answer{[&](QDialog *w) {
             frameless = w->windowFlags().testFlag(Qt::FramelessWindowHint);
             offCentre = w->frameGeometry().center() - f.w.frameGeometry().center();
-            // Its own caption across the top, inside a raised edge, above the content.
+            // Its own caption across the top, inside a raised edge, above the content, in the
+            // active window's colours once it has the focus.
+            QTRY_VERIFY(w->isActiveWindow());
             caption = w->grab().toImage().pixelColor(w->width() / 2, 3 + 9);
             contentTop = w->childrenRect().top();
-            qobject_cast<QDialog *>(w)->reject();
-        });
+            w->reject();
+        }};
         if (command == "ask")
             f.w.cmdMenu_Click();
         else
             f.w.his_Click();
-        QVERIFY(seen);
+        QCOMPARE(answer.count(), 1);
         QVERIFY(frameless);
         QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1, qPrintable(QString::number(offCentre.y())));
         QCOMPARE(caption, f.w.palette().color(QPalette::Highlight));

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The high-score boxes as the player meets them: the list with its three buttons, and the name box.
-#include "Modal.h"
 #include "HighScoreBoxes.h"
 #include "Application.h"
+#include "Files.h"
+#include "Modals.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -14,8 +15,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -29,21 +28,6 @@ QList<QPushButton *> buttonsInRow(QWidget *box)
     return buttons;
 }
 
-QStringList captions(const QList<QPushButton *> &buttons)
-{
-    QStringList out;
-    for (QPushButton *b : buttons)
-        out << b->text();
-    return out;
-}
-
-// Where the box stands: centred on its owner, frames included, however small the box.
-bool centredOn(const QWidget *box, const QWidget *owner)
-{
-    const QPoint d = box->frameGeometry().center() - owner->frameGeometry().center();
-    return qAbs(d.x()) <= 1 && qAbs(d.y()) <= 1;
-}
-
 // An owner away from the screen's top left, where a box placed by no one would open.
 void placeOwner(QWidget &owner)
 {
@@ -52,44 +36,8 @@ void placeOwner(QWidget &owner)
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
 }
 
-// Armed before the box opens: looks at it once it runs, then answers it.
-void whenBoxOpens(std::function<void(QWidget *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        if (QWidget *box = TopModal())
-            act(box);
-    });
-}
-
-// What a message box showed when it opened.
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::Critical;
-    QWidget *owner = nullptr;
-    bool centred = false; // on its owner, with the frames
-    QStringList buttons; // from the left
-    QString focused;
-};
-
-// Armed before the box opens: notes what it shows, then presses its first button.
-void seeThenClose(SeenBox &seen)
-{
-    whenBoxOpens([&seen](QWidget *w) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        QVERIFY(box);
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.owner = box->parentWidget();
-        seen.centred = centredOn(box, seen.owner);
-        const QList<QPushButton *> row = buttonsInRow(box);
-        seen.buttons = captions(row);
-        if (box->defaultButton())
-            seen.focused = box->defaultButton()->text();
-        row.first()->click();
-    });
-}
+// Presses the box's first button from the left.
+void pressFirst(QDialog *box) { buttonsInRow(box).first()->click(); }
 
 HighScoreTable oneRecord()
 {
@@ -113,9 +61,10 @@ private slots:
     {
         QWidget owner;
         owner.show();
-        SeenBox seen;
-        seeThenClose(seen);
+        ModalAnswers answer{pressFirst};
         ShowHighScoreList(&owner, oneRecord());
+        QCOMPARE(answer.count(), 1);
+        const SeenModal seen = answer.at(0);
         QCOMPARE(seen.title, QStringLiteral("ハイスコア"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
         QVERIFY(seen.owner == &owner);
@@ -123,7 +72,7 @@ private slots:
         QCOMPARE(seen.text.count(QLatin1Char('\n')), 12);
         QCOMPARE(seen.buttons,
                  (QStringList{QStringLiteral("キャンセル"), QStringLiteral("再試行(&T)"), QStringLiteral("続行(&C)")}));
-        QCOMPARE(seen.focused, QStringLiteral("キャンセル"));
+        QCOMPARE(seen.defaultButton, QStringLiteral("キャンセル"));
     }
 
     // Any of the three buttons, or Escape, just closes the box.
@@ -138,27 +87,19 @@ private slots:
     void anyButtonCloses()
     {
         QFETCH(int, button);
-        bool answered = false;
-        whenBoxOpens([&](QWidget *box) {
-            answered = true;
+        bool stuck = false;
+        ModalAnswers answer{[&](QDialog *box) {
             if (button < 0)
                 QTest::keyClick(box, Qt::Key_Escape);
             else
                 buttonsInRow(box).at(button)->click();
-        });
-        // A box that stayed open would hang here; the guard closes it and fails the row.
-        QTimer guard;
-        guard.setSingleShot(true);
-        bool stuck = false;
-        connect(&guard, &QTimer::timeout, [&] {
-            if (QWidget *box = TopModal()) {
-                stuck = true;
-                box->close();
-            }
-        });
-        guard.start(2000);
+            // A box that stayed open would hang the call: it is closed, and the row fails.
+            stuck = box->isVisible();
+            if (stuck)
+                box->done(QDialog::Rejected);
+        }};
         ShowHighScoreList(nullptr, HighScoreTable{});
-        QVERIFY(answered);
+        QCOMPARE(answer.count(), 1);
         QVERIFY(!stuck);
         QVERIFY(!TopModal());
     }
@@ -168,31 +109,24 @@ private slots:
     {
         QWidget owner;
         placeOwner(owner);
-        QString title, prompt, field, selected;
-        QStringList shown;
-        bool owned = false;
-        bool centred = false;
-        whenBoxOpens([&](QWidget *box) {
-            title = box->windowTitle();
-            owned = box->parentWidget() == &owner;
-            centred = centredOn(box, &owner);
+        QString prompt;
+        ModalAnswers answer{[&](QDialog *box) {
             if (auto *label = box->findChild<QLabel *>())
                 prompt = label->text();
-            if (auto *edit = box->findChild<QLineEdit *>()) {
-                field = edit->text();
-                selected = edit->selectedText();
-            }
-            shown = captions(box->findChildren<QPushButton *>());
             QTest::keyClick(box, Qt::Key_Escape);
-        });
+        }};
         AskNameBox(&owner, QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"),
                    QStringLiteral("名無しの権兵衛"));
-        QCOMPARE(title, QStringLiteral("ハイスコア"));
+        QCOMPARE(answer.count(), 1);
+        const SeenModal seen = answer.at(0);
+        QCOMPARE(seen.title, QStringLiteral("ハイスコア"));
         QCOMPARE(prompt, QStringLiteral("御名前を入力してください"));
-        QCOMPARE(field, QStringLiteral("名無しの権兵衛"));
-        QCOMPARE(selected, QStringLiteral("名無しの権兵衛"));
-        QVERIFY(owned);
-        QVERIFY(centred);
+        QCOMPARE(seen.text, prompt);
+        QCOMPARE(seen.field, QStringLiteral("名無しの権兵衛"));
+        QCOMPARE(seen.selected, QStringLiteral("名無しの権兵衛"));
+        QVERIFY(seen.owner == &owner);
+        QVERIFY(seen.centred);
+        QStringList shown = seen.buttons;
         shown.sort();
         QCOMPARE(shown, (QStringList{QStringLiteral("OK"), QStringLiteral("キャンセル")}));
     }
@@ -214,7 +148,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, press);
         QFETCH(QString, answer);
-        whenBoxOpens([&](QWidget *box) {
+        ModalAnswers answers{[&](QDialog *box) {
             auto *edit = box->findChild<QLineEdit *>();
             QVERIFY(edit);
             if (!typed.isEmpty()) // typed over the selected offer, as an input method hands it in
@@ -227,10 +161,11 @@ private slots:
                 for (QPushButton *b : box->findChildren<QPushButton *>())
                     if (b->text() == press)
                         b->click();
-        });
+        }};
         QCOMPARE(AskNameBox(nullptr, QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"),
                             QStringLiteral("名無しの権兵衛")),
                  answer);
+        QCOMPARE(answers.count(), 1);
     }
 
     // A record not kept: the box says which record, why in words of each reason's own, and where;
@@ -266,9 +201,10 @@ private slots:
         o.file = QStringLiteral("/x/hakoron.ini");
         QWidget owner;
         placeOwner(owner);
-        SeenBox seen;
-        seeThenClose(seen);
+        ModalAnswers answer{pressFirst};
         ShowRecordNotKept(&owner, o);
+        QCOMPARE(answer.count(), 1);
+        const SeenModal seen = answer.at(0);
         QCOMPARE(seen.title, QStringLiteral("ハイスコア"));
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QVERIFY(seen.owner == &owner);
@@ -301,9 +237,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
+        writeBytes(path, QByteArray());
         RecordOutcome o;
         o.notKept = basKBN_API::Failure::OthersGroup;
         o.file = path;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The result window: what it loads from the ended game, the tally of score,
 // bonus and pips left into a total, and "終了" closing it at any moment.
-#include "Modal.h"
 #include "ButtonFace.h"
 #include "FakeServices.h"
 #include "Fonts.h"
+#include "Modals.h"
 #include "frmMSG.h"
 
 #include <QApplication>
@@ -73,13 +73,30 @@ void tick(frmMSG &w, int n)
     }
 }
 
+// lblScore(i): the score, the bonus, the pips left and the total.
+QLabel *figure(const frmMSG &w, int i) { return control<QLabel>(w, QStringLiteral("lblScore%1").arg(i)); }
+
 QStringList figures(const frmMSG &w)
 {
     QStringList out;
     for (int i = 0; i < 4; ++i)
-        out << w.lblScore(i)->text();
+        out << figure(w, i)->text();
     return out;
 }
+
+// How far the tally has gone: each step turns its figure blue.
+int figuresMoved(const frmMSG &w)
+{
+    int moved = 0;
+    for (int i = 0; i < 3; ++i)
+        moved += figureColour(figure(w, i)) == Blue;
+    return moved;
+}
+
+const QTimer *tmrScore(const frmMSG &w) { return control<QTimer>(w, QStringLiteral("tmrScore")); }
+QWidget *picScore(const frmMSG &w) { return control(w, QStringLiteral("picScore")); }
+QPushButton *cmdEND(const frmMSG &w) { return control<QPushButton>(w, QStringLiteral("cmdEND")); }
+QLabel *lblMSG(const frmMSG &w) { return control<QLabel>(w, QStringLiteral("lblMSG")); }
 
 } // namespace
 
@@ -130,13 +147,7 @@ private slots:
         f.s.Game.Level = 1;
         f.s.Game.Bins = filled(1);
         auto w = f.open(true);
-        const QHash<QString, QWidget *> controls{
-            {"lblMSG", w->lblMSG()},       {"Label6", w->Label6()},       {"lblScore0", w->lblScore(0)},
-            {"Label1", w->Label1()},       {"lblScore1", w->lblScore(1)}, {"Label2", w->Label2()},
-            {"lblScore2", w->lblScore(2)}, {"Label4", w->Label4()},       {"lblScore3", w->lblScore(3)},
-            {"cmdEND", w->cmdEND()}};
-        QWidget *c = controls.value(name);
-        QVERIFY(c);
+        QWidget *c = control(*w, name);
         QCOMPARE(c->geometry(), geometry);
         QCOMPARE(c->font().families(), FaceFamilies(Face(face)));
         QCOMPARE(c->font().pixelSize(), pixels);
@@ -164,8 +175,8 @@ private slots:
         const QColor edge = QGuiApplication::palette().color(QPalette::WindowText);
         const QColor face = QGuiApplication::palette().color(QPalette::Button);
         for (int i = 0; i < 4; ++i) {
-            QLabel *label = w->lblScore(i);
-            QCOMPARE(label->parentWidget(), i == 0 ? w->client() : w->picScore());
+            QLabel *label = figure(*w, i);
+            QCOMPARE(label->parentWidget(), i == 0 ? w->client() : picScore(*w));
             QCOMPARE(figureColour(label), i == 0 ? Blue : Orange);
             const QImage img = label->grab().toImage();
             for (const QPoint corner : {QPoint(0, 0), QPoint(112, 0), QPoint(0, 24), QPoint(112, 24)})
@@ -194,9 +205,9 @@ private slots:
         QVERIFY(!(w->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint
                                       | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(w->client()->palette().color(QPalette::Window), QColor(192, 255, 192));
-        QCOMPARE(w->picScore()->geometry(), QRect(0, 72, 262, 100));
-        QCOMPARE(w->tmrScore().interval(), 900);
-        QCOMPARE(w->tmrScore().timerType(), Qt::PreciseTimer);
+        QCOMPARE(picScore(*w)->geometry(), QRect(0, 72, 262, 100));
+        QCOMPARE(tmrScore(*w)->interval(), 900);
+        QCOMPARE(tmrScore(*w)->timerType(), Qt::PreciseTimer);
 
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -204,7 +215,7 @@ private slots:
         QVERIFY(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 1);
 
-        const QImage panel = w->picScore()->grab().toImage();
+        const QImage panel = picScore(*w)->grab().toImage();
         const QColor dark = QGuiApplication::palette().color(QPalette::WindowText);
         const QColor green(192, 255, 192);
         QCOMPARE(panel.pixelColor(0, 59), green); // Line1 starts at x 3
@@ -221,9 +232,7 @@ private slots:
     {
         Fixture f;
         auto w = f.open(false);
-        auto *button = w->findChild<QPushButton *>(QStringLiteral("cmdEND"));
-        QVERIFY(button);
-        const QString mismatch = FaceMismatch(button, QColor(0, 192, 0));
+        const QString mismatch = FaceMismatch(cmdEND(*w), QColor(0, 192, 0));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
@@ -245,11 +254,11 @@ private slots:
         f.s.Game.Level = int16_t(level);
         f.s.Game.Bins = filled(2);
         auto w = f.open(true);
-        QCOMPARE(w->lblMSG()->text(), QStringLiteral("ゲームクリア！"));
+        QCOMPARE(lblMSG(*w)->text(), QStringLiteral("ゲームクリア！"));
         QCOMPARE(figures(*w), (QStringList{"4321", bonus, "36", "0"}));
-        QVERIFY(w->picScore()->isVisibleTo(w.get()));
-        QVERIFY(w->tmrScore().isActive());
-        QCOMPARE(w->TallyStep(), int16_t(0));
+        QVERIFY(picScore(*w)->isVisibleTo(w.get()));
+        QVERIFY(tmrScore(*w)->isActive());
+        QCOMPARE(figuresMoved(*w), 0);
     }
 
     // The pips left count rows 1..3 of every lane; row 0 is no place of a die.
@@ -277,10 +286,10 @@ private slots:
         f.s.Game.Score = 500;
         f.s.Game.Bins = bins;
         auto w = f.open(true);
-        QCOMPARE(w->PipsLeft(), pips);
-        QCOMPARE(w->lblScore(2)->text(), QString::number(pips));
+        QCOMPARE(figure(*w, 2)->text(), QString::number(pips));
         tick(*w, 3);
-        QCOMPARE(w->lblScore(3)->text(), QString::number(500 + 1000 - pips));
+        // The pips the tally takes off: the ones the window showed.
+        QCOMPARE(figure(*w, 3)->text(), QString::number(500 + 1000 - pips));
     }
 
     // Tick by tick: one figure turns blue and drops to "0" as it moves into the total.
@@ -300,10 +309,10 @@ private slots:
         for (int step = 0; step < 3; ++step) {
             tick(*w, 1);
             QCOMPARE(figures(*w), after[step]);
-            QCOMPARE(w->TallyStep(), int16_t(step + 1));
+            QCOMPARE(figuresMoved(*w), step + 1);
             for (int i = 0; i < 4; ++i)
-                QCOMPARE(figureColour(w->lblScore(i)), i <= step && i < 3 ? Blue : Orange);
-            QCOMPARE(w->tmrScore().isActive(), step < 2);
+                QCOMPARE(figureColour(figure(*w, i)), i <= step && i < 3 ? Blue : Orange);
+            QCOMPARE(tmrScore(*w)->isActive(), step < 2);
         }
         QCOMPARE(f.s.Game.Score, 865);
         QCOMPARE(f.s.Game.Level, int16_t(1));
@@ -329,11 +338,11 @@ private slots:
         f.s.Game.Bins[2] = {0, 3, 0, 0};
         auto w = f.open(true);
         tick(*w, ticks);
-        QTimer::singleShot(0, w.get(), [&] { w->cmdEND()->click(); });
-        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        ModalAnswers end{clicking("cmdEND")};
+        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
         QVERIFY(!w->isVisible());
-        QVERIFY(!w->tmrScore().isActive());
-        QCOMPARE(w->lblScore(3)->text(), total);
+        QVERIFY(!tmrScore(*w)->isActive());
+        QCOMPARE(figure(*w, 3)->text(), total);
         QCOMPARE(f.s.Game.Score, 865);
         QCOMPARE(f.s.Run.HighScores.HiScore[2], 1000000);
     }
@@ -362,23 +371,22 @@ private slots:
         f.s.Game.Bins = filled(3);
         {
             auto first = f.open(true);
-            QCOMPARE(first->lblScore(2)->text(), QStringLiteral("54"));
+            QCOMPARE(figure(*first, 2)->text(), QStringLiteral("54"));
             tick(*first, 3);
-            QTimer::singleShot(0, first.get(), [&] { first->cmdEND()->click(); });
-            first->exec();
+            ModalAnswers end{clicking("cmdEND")};
+            ExecModal(*first);
         }
         f.s.Game.Score = 700;
         f.s.Game.Bins = Bins{};
         f.s.Game.Bins[4] = {0, 2, 1, 0};
         auto second = f.open(true);
         QCOMPARE(figures(*second), (QStringList{"700", "1000", "3", "0"}));
-        QCOMPARE(second->PipsLeft(), 3);
-        QCOMPARE(second->TallyStep(), int16_t(0));
-        QVERIFY(second->tmrScore().isActive());
+        QCOMPARE(figuresMoved(*second), 0);
+        QVERIFY(tmrScore(*second)->isActive());
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(figureColour(second->lblScore(i)), Orange);
+            QCOMPARE(figureColour(figure(*second, i)), Orange);
         tick(*second, 3);
-        QCOMPARE(second->lblScore(3)->text(), QStringLiteral("1697"));
+        QCOMPARE(figure(*second, 3)->text(), QStringLiteral("1697"));
     }
 
     // After a game over only the score shows; no tally runs, nothing changes until "終了".
@@ -388,15 +396,15 @@ private slots:
         f.s.Game.Score = 95;
         f.s.Game.Bins = filled(4);
         auto w = f.open(false);
-        QCOMPARE(w->lblMSG()->text(), QStringLiteral("ゲームオーバー"));
-        QCOMPARE(w->lblScore(0)->text(), QStringLiteral("95"));
-        QVERIFY(!w->picScore()->isVisibleTo(w.get()));
-        QVERIFY(!w->tmrScore().isActive());
-        QCOMPARE(w->PipsLeft(), 0);
-        QCOMPARE(figureColour(w->lblScore(0)), Orange);
-        QTimer::singleShot(0, w.get(), [&] { w->cmdEND()->click(); });
-        QCOMPARE(w->exec(), int(QDialog::Accepted));
-        QCOMPARE(w->lblScore(0)->text(), QStringLiteral("95"));
+        QCOMPARE(lblMSG(*w)->text(), QStringLiteral("ゲームオーバー"));
+        QCOMPARE(figure(*w, 0)->text(), QStringLiteral("95"));
+        QVERIFY(!picScore(*w)->isVisibleTo(w.get()));
+        QVERIFY(!tmrScore(*w)->isActive());
+        QCOMPARE(figure(*w, 2)->text(), QString()); // no pips counted
+        QCOMPARE(figureColour(figure(*w, 0)), Orange);
+        ModalAnswers end{clicking("cmdEND")};
+        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
+        QCOMPARE(figure(*w, 0)->text(), QStringLiteral("95"));
         QCOMPARE(f.s.Game.Score, 95);
     }
 
@@ -411,29 +419,18 @@ private slots:
         f.s.Game.Bins = filled(1);
         auto w = f.open(true);
         tick(*w, 2);
-        QCOMPARE(w->lblScore(3)->text(), QStringLiteral("1865"));
+        QCOMPARE(figure(*w, 3)->text(), QStringLiteral("1865"));
 
-        bool asked = false;
-        bool overWindow = false;
         bool tallyRunning = false;
-        const auto answer = [&] {
-            QWidget *box = TopModal();
-            if (!box || box == w.get())
-                return;
-            asked = true;
-            overWindow = box->parentWidget() == w.get();
-            tallyRunning = w->tmrScore().isActive();
-            if (auto *field = box->findChild<QLineEdit *>())
-                field->setText(QStringLiteral("太郎"));
-            QMetaObject::invokeMethod(box, "accept");
-        };
-        QTimer::singleShot(0, w.get(), [&] {
-            QTimer::singleShot(0, w.get(), answer);
-            w->cmdEND()->click();
-        });
-        QCOMPARE(w->exec(), int(QDialog::Accepted));
-        QVERIFY(asked);
-        QVERIFY(overWindow);
+        ModalAnswers answers{clicking("cmdEND"), [&](QDialog *box) {
+                                 tallyRunning = tmrScore(*w)->isActive();
+                                 if (auto *field = box->findChild<QLineEdit *>())
+                                     field->setText(QStringLiteral("太郎"));
+                                 box->accept();
+                             }};
+        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
+        QCOMPARE(answers.count(), 2); // the window, and the name box
+        QVERIFY(answers.at(1).owner == w.get());
         QVERIFY(tallyRunning);
         QCOMPARE(f.s.Run.HighScores.HiScore[0], 865);
         QCOMPARE(f.s.Run.HighScores.HiName[0], QStringLiteral("太郎"));
@@ -452,29 +449,25 @@ private slots:
         const QString path = f.dir.filePath(QStringLiteral("hakoron.ini"));
         QVERIFY(QDir().mkdir(path));
         auto w = f.open(false);
-        QStringList boxes; // the title of each box, in order
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QTimer answer;
-        connect(&answer, &QTimer::timeout, [&] {
-            QWidget *box = TopModal();
-            if (!box || box == w.get() || box->parentWidget() != w.get())
-                return;
-            boxes << box->windowTitle();
-            if (auto *field = box->findChild<QLineEdit *>()) {
-                field->setText(QStringLiteral("太郎"));
-                QMetaObject::invokeMethod(box, "accept");
-            } else if (auto *message = qobject_cast<QMessageBox *>(box)) {
-                text = message->text();
-                icon = message->icon();
-                message->button(QMessageBox::Ok)->click();
-            }
-        });
-        answer.start(10);
-        QTimer::singleShot(0, w.get(), [&] { w->cmdEND()->click(); });
-        QCOMPARE(w->exec(), int(QDialog::Accepted));
-        QCOMPARE(boxes, (QStringList{QStringLiteral("ハイスコア"), QStringLiteral("ハイスコア")}));
-        QCOMPARE(icon, QMessageBox::Warning);
+        bool named = false;
+        ModalAnswers answers{clicking("cmdEND"),
+                             [&](QDialog *box) {
+                                 auto *field = box->findChild<QLineEdit *>();
+                                 named = field;
+                                 if (field)
+                                     field->setText(QStringLiteral("太郎"));
+                                 box->accept();
+                             },
+                             pressing(QMessageBox::Ok)};
+        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
+        QCOMPARE(answers.count(), 3); // the window, the name box, the box that tells
+        QVERIFY(named);
+        for (int box = 1; box <= 2; ++box) {
+            QCOMPARE(answers.at(box).title, QStringLiteral("ハイスコア"));
+            QVERIFY(answers.at(box).owner == w.get());
+        }
+        const QString text = answers.at(2).text;
+        QCOMPARE(answers.at(2).icon, QMessageBox::Warning);
         QVERIFY2(text.startsWith(QStringLiteral("初級のハイスコア（865点　太郎）を保存できませんでした。\n")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("ファイルの所に、フォルダなどファイルでない物があります。")));
         QVERIFY(text.contains(path));
@@ -503,27 +496,26 @@ private slots:
             QThread::msleep(1);
         int ticks = 0;
         int ticksAtTheName = -1;
-        int asked = 0;
         bool pressedAgain = false;
         QTimer counter;
         connect(&counter, &QTimer::timeout, [&] {
             ++ticks;
-            if (QWidget *box = TopModal(); box && box != w.get()) {
-                ++asked;
-                ticksAtTheName = ticks;
-                QMetaObject::invokeMethod(box, "accept");
-            } else if (QApplication::overrideCursor() && !pressedAgain) {
+            // The store waits, its busy pointer up: 終了 is pressed again.
+            if (QApplication::overrideCursor() && !pressedAgain && TopModal() == w.get()) {
                 pressedAgain = true;
-                QTimer::singleShot(0, w.get(), [&] { w->cmdEND()->click(); });
+                QTimer::singleShot(0, w.get(), [&] { cmdEND(*w)->click(); });
             }
         });
         counter.start(20);
-        QTimer::singleShot(0, w.get(), [&] { w->cmdEND()->click(); });
-        QCOMPARE(w->exec(), int(QDialog::Accepted));
+        ModalAnswers answers{clicking("cmdEND"), [&](QDialog *name) {
+                                 ticksAtTheName = ticks;
+                                 name->accept();
+                             }};
+        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
         const int ticksAfter = ticks;
         other.join();
         QVERIFY(pressedAgain);
-        QCOMPARE(asked, 1);
+        QCOMPARE(answers.count(), 2); // the window, and one name box
         QVERIFY2(!QApplication::overrideCursor(), "the busy pointer stayed");
         QVERIFY(ticksAtTheName >= 0);
         QVERIFY2(ticksAfter > ticksAtTheName, "no timer ran while the record waited for the lock");

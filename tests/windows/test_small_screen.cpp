@@ -2,9 +2,8 @@
 // Guards the first placement on a screen smaller than the window, as
 // QT_SCALE_FACTOR=2 makes of 1024 x 768: the window's top left, and so its
 // title bar and menu bar, stay on the screen.
-#include "FakeServices.h"
+#include "MainWindowFixture.h"
 #include "OffscreenScreen.h"
-#include "frmAmd.h"
 
 #include <QScreen>
 #include <QTest>
@@ -17,13 +16,11 @@ private slots:
     {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(area.size(), QSize(512, 384));
-        GameState s;
-        FakeServices fakes;
-        frmAmd window(s, fakes.services());
-        QVERIFY(window.height() > area.height());
-        QCOMPARE(window.frameGeometry().top(), area.top());
+        const MainWindowFixture f;
+        QVERIFY(f.w.height() > area.height());
+        QCOMPARE(f.w.frameGeometry().top(), area.top());
         // Still centred where it fits.
-        QCOMPARE(window.frameGeometry().center().x(), area.center().x());
+        QCOMPARE(f.w.frameGeometry().center().x(), area.center().x());
     }
 };
 

@@ -4,7 +4,7 @@
 // the store and are acted on afterwards, as the windows then stand, and a press of 終了 that
 // waited starts no second name box and no second store.
 #include "FakeServices.h"
-#include "Modal.h"
+#include "Modals.h"
 #include "PrivateX.h"
 #include "frmMSG.h"
 
@@ -89,19 +89,21 @@ private slots:
         frmMSG w(s, fakes.services(), &owner);
         w.setHeadline(QStringLiteral("ゲームオーバー"));
         w.setTallyShown(false);
-        int asked = 0;
         int clicksInTheStore = -1;
-        bool pressed = false, sent = false, tools = true;
+        bool sent = false, tools = true;
+        ModalAnswers answers{[&](QDialog *) {
+                                 QVERIFY(QTest::qWaitForWindowExposed(&w));
+                                 tools = clickAt(control(w, "cmdEND")) && tools;
+                             },
+                             [&](QDialog *name) {
+                                 auto *box = qobject_cast<QInputDialog *>(name);
+                                 QVERIFY(box);
+                                 box->setTextValue(QStringLiteral("太郎"));
+                                 box->accept();
+                             }};
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
-            if (auto *box = qobject_cast<QInputDialog *>(TopModal())) {
-                ++asked;
-                box->setTextValue(QStringLiteral("太郎"));
-                box->accept();
-            } else if (!pressed && w.windowHandle() && w.windowHandle()->isExposed()) {
-                pressed = true;
-                tools = clickAt(w.cmdEND()) && tools;
-            } else if (QApplication::overrideCursor() && !sent) {
+            if (QApplication::overrideCursor() && !sent) {
                 // The store waits, its busy pointer up.
                 sent = true;
                 tools = xdotool({QStringLiteral("key"), QStringLiteral("Return")}) && clickAt(&behind) && tools;
@@ -112,14 +114,14 @@ private slots:
             }
         });
         watch.start(10);
-        QCOMPARE(w.exec(), int(QDialog::Accepted));
+        QCOMPARE(ExecModal(w), int(QDialog::Accepted));
         QTRY_COMPARE(clicks, 1);
         QTest::qWait(200);
         watch.stop();
         QVERIFY2(tools, "xdotool failed");
         QVERIFY(sent);
         QCOMPARE(clicksInTheStore, 0);
-        QCOMPARE(asked, 1);
+        QCOMPARE(answers.count(), 2); // the window, and one name box
         HighScoreTable stored;
         LoadHighScores(stored, path);
         QCOMPARE(stored.HiScore[0], 865);

@@ -9,6 +9,7 @@
 // in pixels of the window as the window system sees it (its own caption
 // included, a window manager's frame not). The line "WINDOW anchor ..." is the
 // box of the colour a script finds the window by on a screenshot.
+#include "FakeServices.h"
 #include "GameState.h"
 #include "Random.h"
 #include "Application.h"
@@ -26,13 +27,6 @@
 #include <QTimer>
 
 #include <cstdio>
-
-namespace {
-class Silence final : public SoundOutput {
-public:
-    void play(int) override {}
-};
-} // namespace
 
 namespace {
 
@@ -99,7 +93,7 @@ int main(int argc, char **argv)
     s.Run.AppDir = folder.path() + QLatin1Char('/');
     MixingRandom random;
     SystemClock clock;
-    Silence sound;
+    SoundLog sound; // heard by no one
     DesktopOpener opener;
     const Services services{random, clock, sound, opener};
     frmAmd window(s, services);
