@@ -6,8 +6,9 @@
 
 #include <QCoreApplication>
 
-QtStartup::QtStartup(GameState &state, LaunchToken launch)
+QtStartup::QtStartup(GameState &state, Records &records, LaunchToken launch)
     : s_(state)
+    , records_(records)
     , launch_(std::move(launch))
 {
 }
@@ -25,10 +26,10 @@ bool QtStartup::anotherCopyRunning()
 
 QString QtStartup::programFolder() const { return QCoreApplication::applicationDirPath(); }
 
-void QtStartup::showMainWindow()
+void QtStartup::showMainWindow(const Install &install)
 {
-    sound_ = std::make_unique<ThreadedSoundPlayer>(s_.Run.DataDir);
-    window_ = std::make_unique<frmAmd>(s_, Services{random_, clock_, *sound_, opener_});
+    sound_ = std::make_unique<ThreadedSoundPlayer>(install.wavesDir);
+    window_ = std::make_unique<frmAmd>(s_, Services{random_, clock_, *sound_, opener_, records_});
     new AfterFirstPaint(window_.get(), [sound = sound_.get()] { sound->open(); });
     lock_.onCalled([window = window_.get()](const QByteArray &message) {
         const QList<QByteArray> token = message.split('\n');

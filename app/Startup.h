@@ -17,16 +17,17 @@ class frmAmd;
 class QtStartup final : public StartupHost {
 public:
     // launch: what the launcher handed this start, passed on to a running copy.
-    QtStartup(GameState &state, LaunchToken launch);
+    QtStartup(GameState &state, Records &records, LaunchToken launch);
     ~QtStartup() override;
     bool anotherCopyRunning() override;
     QString programFolder() const override;
-    void showMainWindow() override;
+    void showMainWindow(const Install &install) override;
 
     frmAmd *mainWindow() const { return window_.get(); }
 
 private:
     GameState &s_;
+    Records &records_;
     LaunchToken launch_;
     SingleCopyLock lock_;
     MixingRandom random_;

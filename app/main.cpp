@@ -76,8 +76,9 @@ int main(int argc, char **argv)
     SetUpApplication(app);
 
     GameState state;
-    QtStartup startup(state, std::move(launch));
-    if (!basAmida::Main(state, startup))
+    Records records;
+    QtStartup startup(state, records, std::move(launch));
+    if (!basAmida::Main(state, records, startup))
         return 0;
     return QApplication::exec();
 }

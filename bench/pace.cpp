@@ -189,8 +189,9 @@ int main(int argc, char **argv)
     const int landings = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 4;
 
     GameState state;
-    QtStartup startup(state, LaunchToken{});
-    if (!basAmida::Main(state, startup))
+    Records records;
+    QtStartup startup(state, records, LaunchToken{});
+    if (!basAmida::Main(state, records, startup))
         return 1;
     TickWatch watch(state, *startup.mainWindow(), landings);
     QTimer::singleShot(seconds * 1000, startup.mainWindow(), [&] { startup.mainWindow()->endProgram(); });

@@ -6,7 +6,6 @@
 // in Game, what outlives a game in Run, what the window paints in Screen.
 #pragma once
 
-#include "HighScores.h"
 #include "Rules.h"
 
 #include <QImage>
@@ -97,12 +96,8 @@ struct GameData {
 
 // What outlives a game, for the program's whole run.
 struct RunData {
-    QString AppDir;
-    QString DataDir; // the waves' folder: AppDir, or a system install's data folder
     int16_t LastLane = 0; // a new game's first die avoids the last game's lane too
-    Flag MenuShown = False;
-    HighScoreTable HighScores; // HiScore, HiName, HiDate by level
-    LoadOutcome Loaded;        // what kept the file from being read at start-up, told at the first activation
+    Flag MenuShown = False; // the first level menu has opened
     // A tick is running: timer events and the restart wait until it returns.
     bool TickRunning = false;
     bool RestartPending = false;

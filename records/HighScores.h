@@ -29,6 +29,20 @@ struct LoadOutcome {
     bool failed() const { return notRead != basKBN_API::Failure::None; }
 };
 
+// Where the high scores are read from and where a new best is written; "" for nowhere.
+struct ProfileFiles {
+    QString read;
+    QString write;
+};
+
+// The run's best scores, as the list shows them and the result window records into them, and
+// where they are kept.
+struct Records {
+    HighScoreTable table; // HiScore, HiName, HiDate by level
+    ProfileFiles files;
+    LoadOutcome loaded; // what kept the file from being read at start-up, told at the first activation
+};
+
 // Fills the table from the profile file at path, read once; missing values give 0 and "", and so
 // does a file that cannot be read, which the outcome tells.
 LoadOutcome LoadHighScores(HighScoreTable &table, const QString &path,

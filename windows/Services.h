@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GameHost.h"
+#include "HighScores.h"
 #include "Sound.h"
 #include "UrlOpener.h"
 
@@ -11,4 +12,5 @@ struct Services {
     const Clock &clock;
     SoundOutput &sound;
     UrlOpener &opener;
+    Records &records;
 };

@@ -396,7 +396,7 @@ void frmAmd::endProgram()
     QCoreApplication::exit(0);
 }
 
-void frmAmd::his_Click() { ShowHighScoreList(this, s_.Run.HighScores); }
+void frmAmd::his_Click() { ShowHighScoreList(this, services_.records.table); }
 
 void frmAmd::mThis_Click()
 {
@@ -419,13 +419,12 @@ void frmAmd::activated()
             centreWithFrame(*frame);
     // Once per run, on the first activation; one that comes while that menu
     // is still open opens no second one.
-    if (s_.Run.MenuShown || firstMenuOpen_ || ending_)
+    if (s_.Run.MenuShown || ending_)
         return;
-    firstMenuOpen_ = true;
-    if (s_.Run.Loaded.failed())
-        ShowRecordsNotRead(this, s_.Run.Loaded);
-    openLevelMenu();
     s_.Run.MenuShown = True;
+    if (services_.records.loaded.failed())
+        ShowRecordsNotRead(this, services_.records.loaded);
+    openLevelMenu();
 }
 
 void frmAmd::resizeEvent(QResizeEvent *e)

@@ -74,7 +74,6 @@ private:
     std::array<QLabel *, CounterCount> lbldeld_{};
     std::array<QLabel *, 3> lblScr_{};
     frmMenu *menu_ = nullptr;
-    bool firstMenuOpen_ = false;
     bool ending_ = false;
     bool frameToCome_ = false; // placed before the window manager told its frame
 };

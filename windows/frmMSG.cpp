@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "frmMSG.h"
 
-#include "Main.h"
 #include "HighScoreBoxes.h"
 #include "Widgets.h"
 
@@ -85,7 +84,6 @@ QLabel *makeCaption(QWidget *parent, const char *name, const QRect &geometry, co
 frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
     : CaptionedDialog(parent, QSize(261, 206))
     , game_(state.Game)
-    , run_(state.Run)
     , services_(services)
     , tmrScore_(this)
 {
@@ -188,13 +186,13 @@ void frmMSG::cmdEND_Click()
         return;
     ended_ = true;
     // The tally goes on behind the name box, and while the record is stored.
-    const basAmida::ProfileFiles files = basAmida::RecordFiles(run_);
+    Records &records = services_.records;
     const RecordOutcome outcome = RecordHighScore(
-        run_.HighScores, game_.Level, game_.Score, files.write,
+        records.table, game_.Level, game_.Score, records.files.write,
         [this](const QString &prompt, const QString &title, const QString &offered) {
             return AskNameBox(this, prompt, title, offered);
         },
-        [this] { return services_.clock.today(); }, files.read, StoreBesideTheWindows());
+        [this] { return services_.clock.today(); }, records.files.read, StoreBesideTheWindows());
     if (outcome.failed())
         ShowRecordNotKept(this, outcome);
     tmrScore_.stop();

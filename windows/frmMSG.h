@@ -41,7 +41,6 @@ private:
     int32_t clearBonus() const;
 
     const GameData &game_; // read only: the game has ended
-    RunData &run_;         // the best scores the 終了 button records into
     Services services_;
     QLabel *lblMSG_;
     QWidget *picScore_;

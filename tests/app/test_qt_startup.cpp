@@ -26,12 +26,14 @@ private slots:
     {
         qunsetenv("XDG_ACTIVATION_TOKEN");
         GameState running;
+        Records records;
         running.Run.MenuShown = True; // the level menu would hold the test in its own loop
-        QtStartup first(running, LaunchToken{});
+        QtStartup first(running, records, LaunchToken{});
         QVERIFY(!first.anotherCopyRunning());
-        first.showMainWindow();
+        first.showMainWindow(InstallOf(QCoreApplication::applicationDirPath()));
         GameState later;
-        QtStartup second(later, LaunchToken{"activation-42", "launcher-7_TIME1234"});
+        Records laterRecords;
+        QtStartup second(later, laterRecords, LaunchToken{"activation-42", "launcher-7_TIME1234"});
         QVERIFY(second.anotherCopyRunning());
         QTRY_COMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("activation-42"));
     }

@@ -6,7 +6,7 @@
 #include "Files.h"
 #include "GameState.h"
 #include "HighScores.h"
-#include "Main.h"
+#include "Install.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +55,7 @@ class TestProfilePath : public QObject {
     void install()
     {
         QVERIFY(QDir().mkpath(data_));
-        writeBytes(data_ + QLatin1String(basAmida::SystemInstallMark), "installed\n");
+        writeBytes(data_ + QLatin1String(SystemInstallMark), "installed\n");
     }
 
 private slots:
@@ -142,10 +142,9 @@ private slots:
         if (readOnly)
             QVERIFY(QFile::setPermissions(program_, QFile::ReadOwner | QFile::ExeOwner));
 
-        GameState s;
-        s.Run.AppDir = program_;
-        const basAmida::ProfileFiles files = basAmida::RecordFiles(s.Run);
-        const QString wavesIn = basAmida::DataFolder(program_);
+        const ::Install at = InstallOf(program_);
+        const ProfileFiles files = at.scores;
+        const QString wavesIn = at.wavesDir;
         QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         const QString paths[] = {program_ + "hakoron.ini", seed_, own_, data_, program_};
@@ -163,20 +162,19 @@ private slots:
         // An administrator's read-only file still gives the player a file they can write.
         QVERIFY(QFile::setPermissions(shipped, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
-        GameState s;
-        s.Run.AppDir = program_;
-        LoadHighScores(s.Run.HighScores, basAmida::RecordFiles(s.Run).read);
-        QCOMPARE(s.Run.HighScores.HiScore[1], 600);
+        HighScoreTable table;
+        LoadHighScores(table, ScoreFiles(program_).read);
+        QCOMPARE(table.HiScore[1], 600);
 
         for (int32_t score : {900, 950}) {
-            const basAmida::ProfileFiles files = basAmida::RecordFiles(s.Run);
-            RecordHighScore(s.Run.HighScores, 0, score, files.write, answer(QStringLiteral("太郎")), june15(), files.read);
+            const ProfileFiles files = ScoreFiles(program_);
+            RecordHighScore(table, 0, score, files.write, answer(QStringLiteral("太郎")), june15(), files.read);
         }
         QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(readAll(shipped), Shipped);
 
         HighScoreTable again;
-        LoadHighScores(again, basAmida::RecordFiles(s.Run).read);
+        LoadHighScores(again, ScoreFiles(program_).read);
         QCOMPARE(again.HiScore, (std::array<int32_t, 3>{950, 600, 700}));
         QCOMPARE(again.HiName[0], QStringLiteral("太郎"));
         QCOMPARE(again.HiName[2], QStringLiteral("管理者"));
@@ -194,13 +192,12 @@ private slots:
         writeBytes(share, "a file where the data folder should be");
         const QStringList before = QDir(program_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        GameState s;
-        s.Run.AppDir = program_;
-        const basAmida::ProfileFiles files = basAmida::RecordFiles(s.Run);
-        RecordHighScore(s.Run.HighScores, 2, 800, files.write, answer(QStringLiteral("花子")), june15(), files.read);
+        HighScoreTable table;
+        const ProfileFiles files = ScoreFiles(program_);
+        RecordHighScore(table, 2, 800, files.write, answer(QStringLiteral("花子")), june15(), files.read);
 
-        QCOMPARE(s.Run.HighScores.HiScore[2], 800);
-        QCOMPARE(s.Run.HighScores.HiName[2], QStringLiteral("花子"));
+        QCOMPARE(table.HiScore[2], 800);
+        QCOMPARE(table.HiName[2], QStringLiteral("花子"));
         QVERIFY(QFileInfo(share).isFile());
         QCOMPARE(readAll(shipped), Shipped);
         QCOMPARE(QDir(program_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
@@ -225,13 +222,12 @@ private slots:
                 ::_exit(3);
             if (::setgid(Unknown) != 0 || ::setuid(Unknown) != 0)
                 ::_exit(2);
-            GameState s;
-            s.Run.AppDir = program_;
-            const basAmida::ProfileFiles files = basAmida::RecordFiles(s.Run);
-            LoadHighScores(s.Run.HighScores, files.read);
-            const RecordOutcome outcome = RecordHighScore(s.Run.HighScores, 2, 800, files.write,
-                                                          answer(QStringLiteral("花子")), june15(), files.read);
-            const bool kept = s.Run.HighScores.HiScore == std::array<int32_t, 3>{500, 600, 800};
+            HighScoreTable table;
+            const ProfileFiles files = ScoreFiles(program_);
+            LoadHighScores(table, files.read);
+            const RecordOutcome outcome = RecordHighScore(table, 2, 800, files.write, answer(QStringLiteral("花子")),
+                                                          june15(), files.read);
+            const bool kept = table.HiScore == std::array<int32_t, 3>{500, 600, 800};
             ::_exit(kept && outcome.notKept == basKBN_API::Failure::NoFolder && outcome.file.isEmpty() ? 0 : 1);
         }
         int status = 0;

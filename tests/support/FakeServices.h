@@ -36,5 +36,6 @@ struct FakeServices {
     FixedClock clock;
     SoundLog sound;
     FakeOpener opener;
-    Services services() { return Services{random, clock, sound, opener}; }
+    Records records; // nowhere to keep them unless a test gives files
+    Services services() { return Services{random, clock, sound, opener, records}; }
 };

@@ -489,7 +489,7 @@ private slots:
         FakeServices fakes;
         GameState s;
         s.Run.MenuShown = True;
-        frmAmd w(s, Services{fakes.random, fakes.clock, fakes.sound, opener});
+        frmAmd w(s, Services{fakes.random, fakes.clock, fakes.sound, opener, fakes.records});
         fakes.random.die(3, 1);
         basAmida::LevelChosen(s, w, 0);
 

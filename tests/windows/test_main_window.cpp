@@ -388,7 +388,7 @@ private slots:
         QFETCH(bool, readable);
         Fixture f;
         if (!readable)
-            f.s.Run.Loaded = {basKBN_API::Failure::TooLarge, QStringLiteral("/home/p/hakoron.ini")};
+            f.fakes.records.loaded = {basKBN_API::Failure::TooLarge, QStringLiteral("/home/p/hakoron.ini")};
         int menus = 0;
         ModalAnswers answers;
         if (!readable)
@@ -410,7 +410,7 @@ private slots:
         QCOMPARE(menus, 1);
         QCOMPARE(answers.count(), readable ? 1 : 2);
         if (!readable) {
-            QCOMPARE(answers.at(0).text, RecordsNotReadText(f.s.Run.Loaded));
+            QCOMPARE(answers.at(0).text, RecordsNotReadText(f.fakes.records.loaded));
             QVERIFY(answers.at(0).owner == &f.w);
         }
         QVERIFY(!TopModal());

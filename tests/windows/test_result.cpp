@@ -45,9 +45,10 @@ struct Fixture {
 
     Fixture()
     {
-        s.Run.AppDir = dir.path() + QLatin1Char('/');
+        const QString file = dir.filePath(QStringLiteral("hakoron.ini"));
+        fakes.records.files = {file, file};
         // Out of reach unless a test lowers it: no name box.
-        s.Run.HighScores.HiScore = {1000000, 1000000, 1000000};
+        fakes.records.table.HiScore = {1000000, 1000000, 1000000};
     }
 
     // What EndGame does: the flag, then the window's load, headline and panel.
@@ -344,7 +345,7 @@ private slots:
         QVERIFY(!tmrScore(*w)->isActive());
         QCOMPARE(figure(*w, 3)->text(), total);
         QCOMPARE(f.s.Game.Score, 865);
-        QCOMPARE(f.s.Run.HighScores.HiScore[2], 1000000);
+        QCOMPARE(f.fakes.records.table.HiScore[2], 1000000);
     }
 
     // Only "終了" ends the window: Escape and a close request leave it open; Enter presses the focused button.
@@ -415,7 +416,7 @@ private slots:
         Fixture f;
         f.s.Game.Score = 865;
         f.s.Game.Level = 0;
-        f.s.Run.HighScores.HiScore = {865, 0, 0};
+        f.fakes.records.table.HiScore = {865, 0, 0};
         f.s.Game.Bins = filled(1);
         auto w = f.open(true);
         tick(*w, 2);
@@ -432,9 +433,9 @@ private slots:
         QCOMPARE(answers.count(), 2); // the window, and the name box
         QVERIFY(answers.at(1).owner == w.get());
         QVERIFY(tallyRunning);
-        QCOMPARE(f.s.Run.HighScores.HiScore[0], 865);
-        QCOMPARE(f.s.Run.HighScores.HiName[0], QStringLiteral("太郎"));
-        QCOMPARE(f.s.Run.HighScores.HiDate[0], QStringLiteral("2005-06-15"));
+        QCOMPARE(f.fakes.records.table.HiScore[0], 865);
+        QCOMPARE(f.fakes.records.table.HiName[0], QStringLiteral("太郎"));
+        QCOMPARE(f.fakes.records.table.HiDate[0], QStringLiteral("2005-06-15"));
         QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("hakoron.ini"))));
     }
 
@@ -445,7 +446,7 @@ private slots:
         Fixture f;
         f.s.Game.Score = 865;
         f.s.Game.Level = 0;
-        f.s.Run.HighScores.HiScore = {0, 0, 0};
+        f.fakes.records.table.HiScore = {0, 0, 0};
         const QString path = f.dir.filePath(QStringLiteral("hakoron.ini"));
         QVERIFY(QDir().mkdir(path));
         auto w = f.open(false);
@@ -471,8 +472,8 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("初級のハイスコア（865点　太郎）を保存できませんでした。\n")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("ファイルの所に、フォルダなどファイルでない物があります。")));
         QVERIFY(text.contains(path));
-        QCOMPARE(f.s.Run.HighScores.HiScore[0], 865);
-        QCOMPARE(f.s.Run.HighScores.HiName[0], QStringLiteral("太郎"));
+        QCOMPARE(f.fakes.records.table.HiScore[0], 865);
+        QCOMPARE(f.fakes.records.table.HiName[0], QStringLiteral("太郎"));
         QVERIFY(QFileInfo(path).isDir());
     }
 
@@ -483,7 +484,7 @@ private slots:
     {
         Fixture f;
         f.s.Game.Score = 865;
-        f.s.Run.HighScores.HiScore = {0, 0, 0};
+        f.fakes.records.table.HiScore = {0, 0, 0};
         const QString path = f.dir.filePath(QStringLiteral("hakoron.ini"));
         auto w = f.open(false);
         std::atomic<bool> held = false;

@@ -71,9 +71,9 @@ private slots:
         QTemporaryDir dir;
         GameState s;
         FakeServices fakes;
-        s.Run.AppDir = dir.path() + QLatin1Char('/');
         s.Game.Score = 865;
-        const QString path = s.Run.AppDir + QStringLiteral("hakoron.ini");
+        const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
+        fakes.records.files = {path, path};
 
         QWidget owner;
         owner.setGeometry(20, 20, 200, 100);

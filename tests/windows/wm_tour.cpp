@@ -90,12 +90,14 @@ int main(int argc, char **argv)
 
     const QTemporaryDir folder; // the best score is written here
     GameState s;
-    s.Run.AppDir = folder.path() + QLatin1Char('/');
+    Records records;
+    const QString file = folder.filePath(QStringLiteral("hakoron.ini"));
+    records.files = {file, file};
     MixingRandom random;
     SystemClock clock;
     SoundLog sound; // heard by no one
     DesktopOpener opener;
-    const Services services{random, clock, sound, opener};
+    const Services services{random, clock, sound, opener, records};
     frmAmd window(s, services);
     if (QCoreApplication::arguments().contains(QStringLiteral("--layout")))
         return printLayout(s, window, services);

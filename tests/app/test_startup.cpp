@@ -12,9 +12,14 @@ public:
     bool running = false;
     QString folder = QStringLiteral("/opt/hakoron");
     int shown = 0;
+    Install install; // as the main window was shown with it
     bool anotherCopyRunning() override { return running; }
     QString programFolder() const override { return folder; }
-    void showMainWindow() override { ++shown; }
+    void showMainWindow(const Install &with) override
+    {
+        ++shown;
+        install = with;
+    }
 };
 
 class TestStartup : public QObject {
@@ -25,11 +30,12 @@ private slots:
     void secondCopyEndsAtOnce()
     {
         GameState s;
+        Records records;
         FakeStartup host;
         host.running = true;
-        QVERIFY(!basAmida::Main(s, host));
+        QVERIFY(!basAmida::Main(s, records, host));
         QCOMPARE(host.shown, 0);
-        QVERIFY(s.Run.AppDir.isEmpty());
+        QVERIFY(records.files.read.isEmpty());
     }
 
     void programFolder_data()
@@ -45,11 +51,12 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, appDir);
         GameState s;
+        Records records;
         s.Run.MenuShown = True;
         FakeStartup host;
         host.folder = folder;
-        QVERIFY(basAmida::Main(s, host));
-        QCOMPARE(s.Run.AppDir, appDir);
+        QVERIFY(basAmida::Main(s, records, host));
+        QCOMPARE(host.install.appDir, appDir);
         QCOMPARE(host.shown, 1);
         QCOMPARE(s.Run.MenuShown, False);
         QCOMPARE(s.Run.LastLane, 0);
@@ -69,14 +76,15 @@ private slots:
         QVERIFY(left.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
         left.close();
         GameState s;
+        Records records;
         FakeStartup host;
         host.folder = dir.path();
-        QVERIFY(basAmida::Main(s, host));
-        QCOMPARE(s.Run.HighScores.HiScore, (std::array<int32_t, 3>{865, 0, 1200}));
-        QCOMPARE(s.Run.HighScores.HiName, (std::array<QString, 3>{"太郎", "", "花子"}));
-        QCOMPARE(s.Run.HighScores.HiDate, (std::array<QString, 3>{"2005-06-15", "", "2006-01-02"}));
+        QVERIFY(basAmida::Main(s, records, host));
+        QCOMPARE(records.table.HiScore, (std::array<int32_t, 3>{865, 0, 1200}));
+        QCOMPARE(records.table.HiName, (std::array<QString, 3>{"太郎", "", "花子"}));
+        QCOMPARE(records.table.HiDate, (std::array<QString, 3>{"2005-06-15", "", "2006-01-02"}));
         QVERIFY(!left.exists());
-        QVERIFY(!s.Run.Loaded.failed());
+        QVERIFY(!records.loaded.failed());
     }
 
     // A file that is there but cannot be read is kept to be told, with where it is.
@@ -85,11 +93,12 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("hakoron.ini")));
         GameState s;
+        Records records;
         FakeStartup host;
         host.folder = dir.path();
-        QVERIFY(basAmida::Main(s, host));
-        QCOMPARE(s.Run.Loaded.notRead, basKBN_API::Failure::NotAFile);
-        QCOMPARE(s.Run.Loaded.file, dir.filePath(QStringLiteral("hakoron.ini")));
+        QVERIFY(basAmida::Main(s, records, host));
+        QCOMPARE(records.loaded.notRead, basKBN_API::Failure::NotAFile);
+        QCOMPARE(records.loaded.file, dir.filePath(QStringLiteral("hakoron.ini")));
     }
 };
 
