@@ -247,7 +247,7 @@ quit() {
     fi
     xdo windowfocus --sync "$(window "$1" '^ハコロン$')"
     xdo key alt+g
-    sleep 0.3
+    wait_for 5 popup "$1" || fail "Alt+G opened no game menu"
     xdo key e
     wait_for 15 ended "$1" || fail "終了(&E) did not end the installed program"
     local status=0

@@ -22,23 +22,26 @@ MainButtons="title menu minimise close" # minimise and close; maximising is not 
 OwnCaption="none"                       # the level menu, result and About windows draw their own
 BoxButtons="title menu close"           # the standard boxes: a close box
 
-tmp=$(mktemp -d /tmp/hakoron-wm.XXXXXX)
+source "$top/scripts/private-x.sh" # wait_for, keep_logs
+tmp=$(mktemp -d -t hakoron-wm.XXXXXX)
+logs=$(logs_folder wm) # the screenshots stay there
 started=()
 cleanup() {
   local p
   for p in ${started[@]+"${started[@]}"}; do kill "$p" 2>/dev/null || true; done
+  for p in ${started[@]+"${started[@]}"}; do wait "$p" 2>/dev/null || true; done
   rm -rf "$tmp/xdg" "$tmp/home"
+  keep_logs "$tmp" "$logs"
 }
 trap cleanup EXIT
 
 wm=
 fail() {
   echo "FAIL (${wm:-setup}): $*"
-  echo "screenshots: $tmp"
+  echo "screenshots: $logs"
   exit 1
 }
 
-source "$top/scripts/private-x.sh" # wait_for
 
 # The tour's mapped windows, one id a line.
 ours() { xdotool search --onlyvisible --pid "$game" 2>/dev/null || true; }
@@ -178,7 +181,7 @@ tour_once() {
   chmod 700 "$tmp/xdg"
   echo "== $wm"
 
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
   started+=($!)
   wait_for 10 test -s "$dir/display" || fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
   export DISPLAY=:$(head -n1 "$dir/display")
@@ -268,6 +271,7 @@ tour_once() {
   wait "$game" || status=$?
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
   for p in "${started[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${started[@]}"; do wait "$p" 2>/dev/null || true; done
   started=()
   rm -rf "$tmp/xdg" "$tmp/home"
 }
@@ -275,4 +279,4 @@ tour_once() {
 tour_once openbox
 tour_once none
 echo "wm: every window's title-bar buttons as they should be, the level menu centred, the keyboard after every dialog"
-echo "screenshots: $tmp"
+echo "screenshots: $logs"

@@ -226,7 +226,8 @@ private slots:
     }
 };
 
-// An Xvfb of the test's own, on a display it picks itself, ended with the test.
+// An Xvfb of the test's own, on a display it picks itself, ended with the test;
+// -noreset, so a client's end never finds the server resetting under the next.
 int main(int argc, char **argv)
 {
     int fds[2];
@@ -238,7 +239,7 @@ int main(int argc, char **argv)
         ::dup2(fds[1], 3);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 2);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr);
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -251,8 +252,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;
     }
-    char runtime[] = "/tmp/hakoron-wm-test.XXXXXX";
-    if (!::mkdtemp(runtime))
+    const char *tmp = std::getenv("TMPDIR");
+    QByteArray runtime = QByteArray(tmp && *tmp ? tmp : "/tmp") + "/hakoron-wm-test.XXXXXX";
+    if (!::mkdtemp(runtime.data()))
         return 1;
     qputenv("XDG_RUNTIME_DIR", runtime);
     qputenv("DISPLAY", display);
@@ -265,7 +267,7 @@ int main(int argc, char **argv)
     }
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
-    ::rmdir(runtime);
+    ::rmdir(runtime.constData());
     return status;
 }
 
