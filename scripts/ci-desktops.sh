@@ -24,22 +24,26 @@ tour=$build/tests/windows/wm_tour
 [ -x "$build/bin/hakoron" ] && [ -x "$tour" ] || { echo "FAIL: build first ($build)"; exit 1; }
 source "$top/scripts/private-x.sh" # wait_for, end_started
 
-tmp=$(mktemp -d /tmp/hakoron-desktops.XXXXXX)
+tmp=$(mktemp -d -t hakoron-desktops.XXXXXX)
 chmod 755 "$tmp"
+logs=$(logs_folder desktops) # the screenshots and logs stay there
+home=$HOME
 cp -r "$build/bin" "$tmp/bin" # the records stay in the copy
 cp "$tour" "$tmp/bin/"
 # The desktop entry's command, run as a desktop runs it: the program found on PATH.
 command=$(sed -n 's/^Exec=//p' "$top/packaging/hakoron.desktop.in")
 pids=()
 cleanup() {
+  bus_down
   end_started
   rm -rf "${tmp:?}/bin"
+  keep_logs "$tmp" "$logs"
 }
 trap cleanup EXIT
 desk=
 fail() {
   echo "FAIL ($desk): $*"
-  echo "logs and screenshots: $tmp"
+  echo "logs and screenshots: $logs"
   exit 1
 }
 budget_end=$(($(date +%s) + 900))
@@ -149,6 +153,7 @@ game_env() {
 
 # bus_up: a session bus of the desktop's own, ended with it (mutter and KWin want one).
 # KDE's crash handler would start KWin again on the next X server of the same number.
+# What the bus starts for the desktop (kglobalaccel5, dconf-service) outlives it: bus_down ends it.
 bus_up() {
   local out
   out=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 --address="unix:path=$dir/bus")
@@ -163,6 +168,10 @@ up() {
   dir=$tmp/$desk
   mkdir -p "$dir"
   shots=0
+  # The desktop's settings and caches in a home of its own, not shared with other runs.
+  export HOME=$dir/desk-home XDG_CONFIG_HOME=$dir/desk-home/.config XDG_CACHE_HOME=$dir/desk-home/.cache \
+    XDG_DATA_HOME=$dir/desk-home/.local/share
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
   local wm
   case $desk in
   mutter-x11 | kwin-x11 | openbox)
@@ -269,10 +278,23 @@ def walk(n, floating=False):
 walk(json.load(sys.stdin))'
 }
 
+# bus_down: the services the desktop's bus started, which know it by DBUS_STARTER_ADDRESS.
+bus_down() {
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || return 0
+  local e p
+  for e in /proc/[0-9]*/environ; do
+    grep -qzF "DBUS_STARTER_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" "$e" 2>/dev/null || continue
+    p=${e#/proc/}
+    kill "${p%/environ}" 2>/dev/null || true
+  done
+}
+
 down() {
+  bus_down
   end_started
   pids=()
-  unset DBUS_SESSION_BUS_ADDRESS
+  unset DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
+  HOME=$home
 }
 
 # over INNER OUTER: the centre of box INNER lies in box OUTER.
@@ -438,4 +460,4 @@ for d in ${HAKORON_DESKTOPS:-mutter-x11 mutter-wayland kwin-x11 kwin-wayland swa
 done
 cat "$tmp/table"
 echo "desktops: every desktop started the game from its desktop entry, showed the menu, a falling game, the About and result windows, and quit cleanly"
-echo "screenshots: $tmp"
+echo "screenshots: $logs"
