@@ -238,20 +238,19 @@ up() {
   game_env
 }
 
-# sway refuses to run as root: an ordinary user of its own runs it.
+# sway refuses to run as root: as root it runs as nobody, whom every system has, so no user is made.
 sway_up() {
-  local user=root
-  if [ "$(id -u)" -eq 0 ]; then
-    user=hakoron-ci
-    id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
-  fi
+  local user group
+  user=$(id -un)
+  [ "$(id -u)" -ne 0 ] || user=nobody
+  group=$(id -gn "$user")
   local run=$dir/wl-run
   install -d -m 700 -o "$user" "$run"
   printf 'output X11-1 mode 1024x768\nxwayland disable\n' >"$dir/sway.config"
   chmod 755 "$dir"
   chmod 644 "$dir/sway.config"
   local as=()
-  [ "$user" = root ] || as=(setpriv --reuid="$user" --regid="$user" --clear-groups)
+  [ "$user" = "$(id -un)" ] || as=(setpriv --reuid="$user" --regid="$group" --clear-groups)
   # Headless, sway's seat has no pointer to click with: its X11 backend on the Xvfb has one.
   "${as[@]}" env -i PATH=/usr/bin:/bin HOME="$run" XDG_RUNTIME_DIR="$run" WLR_BACKENDS=x11 DISPLAY="$DISPLAY" \
     WLR_RENDERER=pixman sway -c "$dir/sway.config" >"$dir/wm.log" 2>&1 &

@@ -9,6 +9,7 @@
 #include "frmAmd.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -27,7 +28,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(HAKORON_VERSION));
     SetUpApplication(app);
 
-    const QTemporaryDir folder; // the best score is written here
+    // The best score is written here: in the caller's runtime folder, which goes with the run
+    // even when the tour is killed, as the checks end it.
+    const QTemporaryDir folder(qEnvironmentVariable("XDG_RUNTIME_DIR", QDir::tempPath()) +
+                               QStringLiteral("/wm-tour-XXXXXX"));
     GameState s;
     s.Run.AppDir = folder.path() + QLatin1Char('/');
     MixingRandom random;
