@@ -40,6 +40,7 @@ done
 # A display there: the window shows, whatever else is unset.
 private_xvfb "$work/x"
 env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$DISPLAY" \
+  ${DBUS_SESSION_BUS_ADDRESS:+DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"} \
   "$work/program/hakoron" >"$work/stdout" 2>"$work/stderr" &
 pids+=($!)
 if ! wait_for 20 xdo search --onlyvisible --pid "${pids[-1]}" --name '^ハコロン$'; then
