@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian package from debian/ the way Debian builds it and checks it
-# as a distribution would: the tree (what git tracks or would track) is copied
+# as a distribution would: the tree (what git tracks or would track; without .git, what
+# .gitignore leaves) is copied
 # out twice and built with dpkg-buildpackage, once with the tests and once
 # without (nocheck), in two other folders: the two must give byte-identical
 # .deb files. Then lintian on the .changes (source and binaries), the hardening
@@ -19,6 +20,7 @@ out=$(realpath -m "${1:-build-package}")
 scripts/setup.sh --test
 
 source scripts/private-x.sh
+source scripts/tree-files.sh # tree_files: what git tracks or would track, or without .git what .gitignore leaves
 fail() { echo "ci-package: $*" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -32,8 +34,7 @@ trap cleanup EXIT
 
 echo "-- licences"
 # debian/copyright names a licence for every file of the tree.
-uncovered=$(git ls-files --cached --others --exclude-standard | while read -r f; do
-    [ -e "$f" ] || continue
+uncovered=$(tree_files | tr '\0' '\n' | while read -r f; do
     awk -v f="$f" '
         /^Files:/ { files = substr($0, 7); next }
         /^License:/ && files != "" {
@@ -47,7 +48,7 @@ done)
 # Each source file names its licence on an SPDX line of its own, the one debian/copyright gives it.
 # HAKORON_LICENCE_LINES=0 skips it.
 if [ "${HAKORON_LICENCE_LINES:-1}" = 1 ]; then
-    unlined=$(git ls-files --cached --others --exclude-standard |
+    unlined=$(tree_files | tr '\0' '\n' |
         grep -Ev '\.(png|wav)$|^fuzz/corpus/|^packaging/hakoron\.ini$|^debian/(changelog|control|copyright|source/format)$|^(LICENSE|README\.md|\.gitignore)$' |
         while read -r f; do
             want=MIT
@@ -62,9 +63,7 @@ echo "-- build twice"
 # tree DIR: the files of a commit of the tree as it is now.
 tree() {
     mkdir -p "$1"
-    git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' f; do
-        [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"
-    done | tar -c --null -T - | tar -x -C "$1"
+    tree_files | tar -c --null -T - | tar -x -C "$1"
 }
 tree "$work/a/hakoron"
 tree "$work/b/tree"
