@@ -6,6 +6,7 @@
 #                             what the package depends on and recommends
 #   scripts/setup.sh --test   that, the tests' Build-Depends, and the tools of the
 #                             checks in scripts/ci-*.sh
+#   scripts/setup.sh --list   the packages of --test, one a line; installs nothing
 # Works as root, or through sudo, which asks for a password where a terminal is there;
 # without either it says what to do and which packages are missing. It waits while
 # another apt or dpkg holds the package lock.
@@ -13,6 +14,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 test=false
 [ "${1:-}" = --test ] && test=true
+[ "${1:-}" = --list ] && test=true
 
 # The first name of each entry of a field of debian/control; "nocheck" only the
 # entries of the tests, "build" only the others. Substitutions such as ${shlibs:Depends} are left out,
@@ -45,6 +47,12 @@ if $test; then
         dpkg-dev debhelper devscripts licensecheck git lintian desktop-file-utils appstream man-db fonts-noto-cjk
         # the install closure in a bare root (bench/closure.sh)
         debootstrap)
+fi
+
+# --list: the packages, one a line, and nothing installed (scripts/check-tools.py reads them).
+if [ "${2:-}" = --list ] || [ "${1:-}" = --list ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
 fi
 
 missing=()
