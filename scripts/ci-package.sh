@@ -48,13 +48,17 @@ done)
 # Each source file names its licence on an SPDX line of its own, the one debian/copyright gives it.
 # HAKORON_LICENCE_LINES=0 skips it.
 if [ "${HAKORON_LICENCE_LINES:-1}" = 1 ]; then
-    unlined=$(tree_files | tr '\0' '\n' |
-        grep -Ev '\.(png|wav)$|^fuzz/corpus/|^packaging/hakoron\.ini$|^debian/(changelog|control|copyright|source/format)$|^(LICENSE|README\.md|\.gitignore)$' |
-        while read -r f; do
-            want=MIT
-            [ "$f" = packaging/hakoron.metainfo.xml.in ] && want=CC0-1.0
-            licensecheck --check '.*' --shortname-scheme=spdx --lines 5 -- "$f" | grep -q ": .*$want\$" || echo "$f"
-        done)
+    tree_files | tr '\0' '\n' |
+        grep -Ev '\.(png|wav)$|^fuzz/corpus/|^packaging/hakoron\.ini$|^debian/(changelog|control|copyright|source/format)$|^(LICENSE|README\.md|\.gitignore)$' \
+        >"$work/licensed"
+    # One licensecheck for all: "FILE: LICENCE" a line.
+    tr '\n' '\0' <"$work/licensed" | xargs -0 licensecheck --check '.*' --shortname-scheme=spdx --lines 5 -- >"$work/licences"
+    unlined=$(while read -r f; do
+        want=MIT
+        [ "$f" = packaging/hakoron.metainfo.xml.in ] && want=CC0-1.0
+        awk -v f="$f: " -v want="$want" 'index($0, f) == 1 && $NF == want { ok = 1 } END { exit !ok }' \
+            "$work/licences" || echo "$f"
+    done <"$work/licensed")
     [ -z "$unlined" ] || fail "no SPDX licence line in: $unlined"
     echo "licensecheck: every source file names its licence"
 fi
