@@ -14,6 +14,8 @@
 # Inside the clean root this check does not run again (the root carries /.hakoron-clean-root).
 # It needs root (chroot, mounts): run otherwise, it says so and does nothing. Its mounts live in a
 # mount namespace of its own, so they go with it however it ends. Logs: build-logs/clean-root/.
+# To look into a failure: HAKORON_CLEAN_ROOT_PARTS=readme leaves out the package's build, and
+# HAKORON_CLEAN_ROOT_RUN is the command run instead of .ci/run in the clone (as CI=true sh -c).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ -e /.hakoron-clean-root ]; then
@@ -125,6 +127,8 @@ export_tree() {
 }
 total_start=$SECONDS
 
+parts=${HAKORON_CLEAN_ROOT_PARTS:-package readme}
+if [[ " $parts " == *" package "* ]]; then
 echo "-- the package, as a build server builds it"
 root_up buildd
 export_tree "$R/build/hakoron"
@@ -140,6 +144,7 @@ grep -q '100% tests passed' "$work/logs/buildd-build.log" || fail "the package's
 ls "$R"/build/hakoron_*.deb >/dev/null || fail "the build made no package"
 echo "  $(grep -m1 'tests passed' "$work/logs/buildd-build.log")"
 root_down "$R"
+fi
 
 echo "-- the README's two commands, on a fresh root, from a clean clone"
 root_up user
@@ -177,7 +182,14 @@ packages >"$work/set-up"
 comm -13 "$work/before" "$work/set-up" >"$work/test-packages"
 echo "  ./test.sh's set-up: $(wc -l <"$work/test-packages") packages, $(size "$work/test-packages") MB in all"
 cut -d: -f1 "$R/etc/passwd" | sort >"$work/users-before"
-step ".ci/run, the network cut" ci-run.log in_root --offline CI=true sh -c 'cd /root/hakoron && exec bash .ci/run'
+ci_start=$SECONDS
+status=0
+in_root --offline CI=true sh -c "cd /root/hakoron && ${HAKORON_CLEAN_ROOT_RUN:-exec bash .ci/run}" \
+  >"$work/logs/ci-run.log" 2>&1 || status=$?
+# The inner checks' own screenshots and logs come out with ours.
+[ ! -d "$R/root/hakoron/build-logs" ] || cp -r "$R/root/hakoron/build-logs" "$work/logs/inner"
+[ "$status" -eq 0 ] || { tail -n 40 "$work/logs/ci-run.log"; fail ".ci/run failed (exit $status; the whole log: $logs/ci-run.log)"; }
+echo "  .ci/run, the network cut: $((SECONDS - ci_start)) s"
 tail -n 3 "$work/logs/ci-run.log"
 left=$(what_runs "$R")
 [ -z "$left" ] || fail "left running in the root after .ci/run: $(for p in $left; do tr '\0' ' ' <"/proc/$p/cmdline"; echo; done)"
