@@ -6,15 +6,18 @@
 #                             what the package depends on and recommends
 #   scripts/setup.sh --test   that, the tests' Build-Depends, and the tools of the
 #                             checks in scripts/ci-*.sh
+#   scripts/setup.sh --core   what building and playing need, and the tests' Build-Depends:
+#                             enough for the CTest suite alone (./test.sh --core)
 #   scripts/setup.sh --list   the packages of --test, one a line; installs nothing
 # Works as root, or through sudo, which asks for a password where a terminal is there;
 # without either it says what to do and which packages are missing. It waits while
 # another apt or dpkg holds the package lock.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-test=false
+test=false core=false
 [ "${1:-}" = --test ] && test=true
 [ "${1:-}" = --list ] && test=true
+[ "${1:-}" = --core ] && core=true
 
 # The first name of each entry of a field of debian/control; "nocheck" only the
 # entries of the tests, "build" only the others. Substitutions such as ${shlibs:Depends} are left out,
@@ -35,6 +38,7 @@ field() {
 }
 
 packages=(build-essential $(field Build-Depends build) $(field Depends all) $(field Recommends all))
+$core && packages+=($(field Build-Depends nocheck))
 if $test; then
     packages+=($(field Build-Depends nocheck)
         # the program's checks under X11 and Wayland, and the pictures they take
