@@ -84,13 +84,20 @@ at_least() {
   local want=${2#min:}
   (($(box_w "$1") >= ${want%x*} && $(box_h "$1") >= ${want#*x}))
 }
-# find_box NAME COLOUR SIZE: until a box of that colour and size (WxH, min:WxH, or any) shows; sets BOX.
+# find_box NAME COLOUR SIZE: until a box of that colour and size (WxH, min:WxH, or any) shows, at
+# the same place on two looks in a row (a window manager may still be placing it: mutter moved a
+# first dialog by its title bar after it showed); sets BOX.
 find_box() {
-  local i
+  local i last=
   for i in $(seq 60); do
     look "$1"
     BOX=$(area "$SHOT" "$2")
-    if [ -n "$BOX" ] && { [ "$3" = any ] || [[ "$BOX" == "$3"+* ]] || at_least "$BOX" "$3"; }; then return 0; fi
+    if [ -n "$BOX" ] && { [ "$3" = any ] || [[ "$BOX" == "$3"+* ]] || at_least "$BOX" "$3"; }; then
+      [ "$BOX" != "$last" ] || return 0
+      last=$BOX
+    else
+      last=
+    fi
     sleep 0.25
   done
   return 1
