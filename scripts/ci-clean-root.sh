@@ -112,7 +112,9 @@ step() {
   local name=$1 log=$work/logs/$2 start=$SECONDS
   shift 2
   local status=0
-  "$@" >"$log" 2>&1 || status=$?
+  # In the background and waited for, so that a signal ends the check at once, not after the step.
+  "$@" >"$log" 2>&1 </dev/null &
+  wait $! || status=$?
   [ "$status" -eq 0 ] || { tail -n 40 "$log"; fail "$name failed (exit $status; the whole log: $logs/${log##*/})"; }
   echo "  $name: $((SECONDS - start)) s"
 }
@@ -185,7 +187,8 @@ cut -d: -f1 "$R/etc/passwd" | sort >"$work/users-before"
 ci_start=$SECONDS
 status=0
 in_root --offline CI=true sh -c "cd /root/hakoron && ${HAKORON_CLEAN_ROOT_RUN:-exec bash .ci/run}" \
-  >"$work/logs/ci-run.log" 2>&1 || status=$?
+  >"$work/logs/ci-run.log" 2>&1 </dev/null &
+wait $! || status=$?
 # The inner checks' own screenshots and logs come out with ours.
 [ ! -d "$R/root/hakoron/build-logs" ] || cp -r "$R/root/hakoron/build-logs" "$work/logs/inner"
 [ "$status" -eq 0 ] || { tail -n 40 "$work/logs/ci-run.log"; fail ".ci/run failed (exit $status; the whole log: $logs/ci-run.log)"; }
