@@ -159,8 +159,10 @@ packages >"$work/before"
 # ./play.sh, headless: it must set up, build and start the game; a second start must end at once.
 mkdir -m 700 "$R/tmp/play-run"
 play_start=$SECONDS
-in_root XDG_RUNTIME_DIR=/tmp/play-run QT_QPA_PLATFORM=offscreen sh -c 'cd /root/hakoron && exec ./play.sh' \
-  </dev/null >"$work/logs/play.log" 2>&1 &
+# Not through in_root: the process waited for and ended must be the game itself (chroot, env,
+# sh and play.sh each hand on to the next).
+chroot "$R" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root XDG_RUNTIME_DIR=/tmp/play-run \
+  QT_QPA_PLATFORM=offscreen sh -c 'cd /root/hakoron && exec ./play.sh' </dev/null >"$work/logs/play.log" 2>&1 &
 play=$!
 until [ -S "$R/tmp/play-run/hakoron.socket" ]; do
   kill -0 "$play" 2>/dev/null || { tail -n 40 "$work/logs/play.log"; fail "./play.sh ended before the game ran"; }
@@ -168,8 +170,10 @@ until [ -S "$R/tmp/play-run/hakoron.socket" ]; do
   sleep 1
 done
 echo "  ./play.sh: the game running after $((SECONDS - play_start)) s"
+status=0
 in_root XDG_RUNTIME_DIR=/tmp/play-run QT_QPA_PLATFORM=offscreen timeout 10 /root/hakoron/build/bin/hakoron \
-  </dev/null >"$work/logs/play-second.log" 2>&1 || fail "a second start beside the game from ./play.sh failed: $(cat "$work/logs/play-second.log")"
+  </dev/null >"$work/logs/play-second.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "a second start beside the game from ./play.sh ended with $status: $(cat "$work/logs/play-second.log")"
 kill -0 "$play" 2>/dev/null || fail "the game from ./play.sh ended by itself"
 kill "$play"
 status=0
