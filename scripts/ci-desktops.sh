@@ -12,7 +12,7 @@
 # a second start bringing a minimised game back, and (where the dialogs draw
 # their own caption) a minimised dialog coming back with the game.
 # Windows are found by colour on the screen and by process, never by title.
-# Prints a table row per desktop; screenshots and logs stay in a temp folder.
+# Prints a table row per desktop; screenshots and logs stay in build-logs/desktops.
 #
 # The Wayland compositors that have a seat only with a window of their own
 # (mutter --nested, kwin_wayland's X11 backend, weston's) run on a private

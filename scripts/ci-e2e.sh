@@ -3,7 +3,7 @@
 # ci-e2e.sh [BINDIR]: plays the built program under Xvfb as a person would,
 # with xdotool: the level menu, a beginner game, a die that falls, a rung laid
 # with a click, "始めから" answered with Yes, the menu's "終了", and 終了(&E).
-# The screenshots stay in a temp folder whose path is printed.
+# The screenshots stay in build-logs/e2e.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bindir=${1:-$top/build/bin}

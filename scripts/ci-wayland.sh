@@ -11,7 +11,7 @@
 #     running with the game drawn at its own size and, restored, at its own
 #     size again, and ｹﾞ-ﾑ(&G) 終了(&E), after which the program ends with
 #     status 0.
-# The screenshots stay in a temp folder whose path is printed.
+# The screenshots and logs stay in build-logs/wayland.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bindir=${1:-$top/build/bin}

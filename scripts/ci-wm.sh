@@ -10,7 +10,7 @@
 # window manager (Alt+F4) acting as its 終了, and Alt+G opening the game menu
 # from the keyboard alone after every dialog.
 # Windows are found by process and kind, never by title. The screenshots stay
-# in a temp folder whose path is printed.
+# in build-logs/wm.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
