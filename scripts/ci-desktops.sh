@@ -258,6 +258,10 @@ sway_up() {
   chmod 644 "$dir/sway.config"
   local as=()
   [ "$user" = "$(id -un)" ] || as=(setpriv --reuid="$user" --regid="$group" --clear-groups)
+  # sway shares its frames through /dev/shm: where its user may not write there (a build root whose
+  # /dev/shm is a plain folder of root's), grim gets "failed to copy output" and sees nothing.
+  "${as[@]}" test -w /dev/shm ||
+    fail "$user cannot write to /dev/shm ($(stat -c '%A %U' /dev/shm)), which sway needs: mount a tmpfs there, mode 1777"
   # Headless, sway's seat has no pointer to click with: its X11 backend on the Xvfb has one.
   "${as[@]}" env -i PATH=/usr/bin:/bin HOME="$run" XDG_RUNTIME_DIR="$run" WLR_BACKENDS=x11 DISPLAY="$DISPLAY" \
     WLR_RENDERER=pixman sway -c "$dir/sway.config" >"$dir/wm.log" 2>&1 &
