@@ -33,6 +33,12 @@ cleanup() {
 trap cleanup EXIT
 
 echo "-- licences"
+# In a clone, the files a tree without .git would give are git's: a source package or a tarball
+# is checked as this tree is.
+if git rev-parse --git-dir >/dev/null 2>&1; then
+    differ=$(diff <(tree_files | tr '\0' '\n' | sort) <(HAKORON_NO_GIT=1 tree_files | tr '\0' '\n' | sort) || true)
+    [ -z "$differ" ] || fail "without .git the tree's files would differ from git's: $differ"
+fi
 # debian/copyright names a licence for every file of the tree.
 uncovered=$(tree_files | tr '\0' '\n' | while read -r f; do
     awk -v f="$f" '

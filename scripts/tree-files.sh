@@ -4,8 +4,9 @@
 # tracks or would track (not ignored) where the tree is a clone; in a tree without .git (a
 # source package, a tarball), every file but those .gitignore names, by the same rules for the
 # kinds of lines it has (a leading / anchors, a trailing / is a folder, * and ? are globs).
+# HAKORON_NO_GIT=1 takes the second way in a clone too (ci-package.sh compares the two).
 tree_files() {
-  if git rev-parse --git-dir >/dev/null 2>&1; then
+  if [ -z "${HAKORON_NO_GIT:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
     git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' f; do
       [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"
     done
@@ -16,7 +17,7 @@ tree_files() {
     case $line in '' | '#'*) continue ;; esac
     patterns+=("$line")
   done < <(cat .gitignore 2>/dev/null)
-  find . -mindepth 1 \( -type f -o -type l \) -printf '%P\0' | while IFS= read -r -d '' f; do
+  find . -mindepth 1 -name .git -prune -o \( -type f -o -type l \) -printf '%P\0' | while IFS= read -r -d '' f; do
     ignored "$f" "${patterns[@]}" || printf '%s\0' "$f"
   done
 }
