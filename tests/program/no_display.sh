@@ -46,8 +46,8 @@ for case in "no display at all" "an X11 session type" "a Wayland socket that is 
   "WAYLAND_DISPLAY by hand")
     vars=(QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=nowhere) want='"nowhere" (WAYLAND_DISPLAY): no socket .*(QT_QPA_PLATFORM=wayland)\.$' ;;
   "an X display with no server") vars=(DISPLAY=:987) want='^hakoron: cannot open the X display ":987" (DISPLAY): no X server there' ;;
-  "a closed ssh forward") # refused, or no network at all where a build cuts it
-    vars=(DISPLAY=localhost:99) want='^hakoron: cannot open the X display "localhost:99" (DISPLAY): .*localhost:6099' ;;
+  "a closed ssh forward") # refused, or no network at all where a build cuts it; by address, as a build root may have no /etc/hosts
+    vars=(DISPLAY=127.0.0.1:99) want='^hakoron: cannot open the X display "127.0.0.1:99" (DISPLAY): .*127.0.0.1:6099' ;;
   "an X display without its authority")
     vars=(DISPLAY="$locked" XAUTHORITY="$work/none") want="^hakoron: cannot open the X display \"$locked\" (DISPLAY): not authorised" ;;
   "X11 by hand, no DISPLAY") vars=(QT_QPA_PLATFORM=xcb) want='^hakoron: cannot open an X display: DISPLAY is not set (QT_QPA_PLATFORM=xcb)\.$' ;;
