@@ -142,8 +142,7 @@ shot 7-menu-closed
 
 # ｹﾞ-ﾑ(&G), then 終了(&E), from the keyboard.
 xdotool windowfocus --sync "$main"
-xdotool key alt+g
-wait_for 5 popup "$game" || fail "Alt+G opened no game menu"
+game_menu "$game" || fail "Alt+G opened no game menu"
 shot 8-game-menu
 xdotool key e
 wait_for 15 eval '! kill -0 "$game" 2>/dev/null' || fail "終了(&E) did not end the program"

@@ -255,14 +255,7 @@ quit() {
         wait_for 10 gone "$1" "$Menu" || fail "the level menu's 終了 did not close it"
     fi
     xdo windowfocus --sync "$(window "$1" '^ハコロン$')"
-    # A key pressed in the instant the focus comes may reach the program before it has seen it;
-    # a player would press again.
-    local tries
-    for tries in 1 2 3; do
-        xdo key alt+g
-        wait_for 2 popup "$1" && break
-        [ "$tries" -lt 3 ] || fail "Alt+G opened no game menu"
-    done
+    game_menu "$1" || fail "Alt+G opened no game menu"
     xdo key e
     wait_for 15 ended "$1" || fail "終了(&E) did not end the installed program"
     local status=0

@@ -24,6 +24,18 @@ popup() {
   return 1
 }
 
+# game_menu PID: Alt+G until the game menu is open, three times at most: a key pressed in
+# the instant the focus comes may reach the program before it has seen it (a player would
+# press again).
+game_menu() {
+  local tries
+  for tries in 1 2 3; do
+    xdotool key alt+g
+    wait_for 2 popup "$1" && return 0
+  done
+  return 1
+}
+
 # Window titles are Japanese: xdotool matches them only under a UTF-8 locale.
 xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
 
