@@ -205,6 +205,9 @@ xdotool windowfocus --sync "$output"
 # program while the keys queue up: then the menu closes at once, and the keys are tried again.
 ended=
 for try in 1 2 3 4 5; do
+  # The keys go to the window weston last gave them to: a click on the caption makes it ours
+  # again (after the restores it was once left without them, every try).
+  at "$field" 150 -73
   xdotool key alt+g
   sleep 0.5
   shot "9-game-menu-$try" >/dev/null
