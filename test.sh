@@ -25,23 +25,6 @@ export TMPDIR=$run_tmp HAKORON_RUN=$run_tmp
 trap 'rm -rf "$run_tmp"' EXIT
 users=$(cut -d: -f1 /etc/passwd | sort)
 
-# The clean-root check (a bare Debian 12 root: the package's build, then the README's commands and
-# this whole run again inside it) takes longest and shares nothing with the rest, so it runs beside
-# them from the start; its lines come at the end.
-clean_root=
-if ! $core; then
-  mkdir -p build-logs
-  scripts/ci-clean-root.sh >build-logs/clean-root.log 2>&1 </dev/null &
-  clean_root=$!
-fi
-# On any way out the check beside ends too, its mounts and root gone with it.
-end_clean_root() {
-  [ -n "$clean_root" ] || return 0
-  kill "$clean_root" 2>/dev/null || true
-  wait "$clean_root" 2>/dev/null || true
-}
-trap 'end_clean_root; rm -rf "$run_tmp"' EXIT
-
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
@@ -63,12 +46,10 @@ if ! $core; then
   scripts/build.sh build-asan -DHAKORON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
   (cd build-asan && ctest --output-on-failure -j "$jobs")
 
-  echo "== scripts/ci-clean-root.sh (beside the rest since the start)"
-  status=0
-  wait "$clean_root" || status=$?
-  clean_root=
-  cat build-logs/clean-root.log
-  [ "$status" -eq 0 ] || exit "$status"
+  # Last, on a quiet machine: the package's build, then the README's commands and this whole run
+  # again, in a bare Debian 12 root (beside the other checks, the load made theirs fail).
+  echo "== scripts/ci-clean-root.sh"
+  scripts/ci-clean-root.sh
 fi
 
 echo "== nothing left behind"

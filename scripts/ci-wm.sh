@@ -210,6 +210,8 @@ tour_once() {
   # Closed by the window manager it acts as its 終了; without one, by 終了 itself.
   if [ "$wm" = openbox ]; then
     xdotool key alt+F4
+    # A key in the instant the menu took the focus may be lost: a player would press again.
+    wait_for 5 gone "$menu" || xdotool key alt+F4
   else
     click "$menu" $((213 + 49)) $((155 + 16))
   fi
