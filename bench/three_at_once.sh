@@ -27,6 +27,7 @@ for round in $(seq "$rounds"); do
     dir=$out/r$round-c$copy
     rm -rf "$dir"
     git clone -q "$top" "$dir"
+    git -C "$dir" checkout -q --detach "$(git -C "$top" rev-parse HEAD)"
     (cd "$dir" && start=$(date +%s) && status=0 &&
       { env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$HOME" QT_QPA_PLATFORM=offscreen bash -c "$suite" \
         >"$dir.log" 2>&1 </dev/null || status=$?; } &&

@@ -152,6 +152,8 @@ echo "-- the README's two commands, on a fresh root, from a clean clone"
 root_up user
 if git -C "$top" rev-parse --git-dir >/dev/null 2>&1; then
   git clone -q --no-local "$top" "$R/root/hakoron"
+  # The commit checked out here, whatever the clone took for the other side's HEAD (a worktree's).
+  git -C "$R/root/hakoron" checkout -q --detach "$(git -C "$top" rev-parse HEAD)"
 else
   export_tree "$R/root/hakoron"
 fi
