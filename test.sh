@@ -22,7 +22,11 @@ fi
 run_tmp=$(mktemp -d -t hakoron-run.XXXXXX)
 chmod 1777 "$run_tmp" # sway and lintian run as nobody
 export TMPDIR=$run_tmp HAKORON_RUN=$run_tmp
-trap 'rm -rf "$run_tmp"' EXIT
+# And a runtime folder of its own, outside it: without one the Qt programs the checks start
+# (KWin's helpers) fall back to $TMPDIR/runtime-root.
+run_runtime=$(mktemp -d /tmp/hakoron-runtime.XXXXXX)
+export XDG_RUNTIME_DIR=$run_runtime
+trap 'rm -rf "$run_tmp" "$run_runtime"' EXIT
 users=$(cut -d: -f1 /etc/passwd | sort)
 
 export QT_QPA_PLATFORM=offscreen

@@ -105,7 +105,10 @@ deb=$out/hakoron_${version}_$arch.deb
 echo "-- lintian"
 # lintian warns when it runs as root, so it runs as nobody where it can.
 as_nobody=()
+# Its temporary files (it leaves some, mldbm-elf-*) go with the check's own folder.
+mkdir -m 1777 "$work/lintian-tmp"
 [ "$(id -u)" -ne 0 ] || as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$work")
+as_nobody+=(env TMPDIR="$work/lintian-tmp")
 report=$(cd "$work/a" && "${as_nobody[@]}" lintian --pedantic -I --display-experimental "$(basename "$changes")" 2>&1) ||
     { echo "$report"; fail "lintian failed"; }
 [ -n "$report" ] && echo "$report"
