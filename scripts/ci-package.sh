@@ -285,6 +285,7 @@ start_game() {
     if [ -n "${4:-}" ]; then # strace's child, the game once it has run through setpriv and env
         wait_for 10 pgrep -P "$job" || fail "strace started nothing"
         program=$(pgrep -P "$job")
+        pids+=("$program") # ended before strace, which a TERM of its own does not end while the game runs
     fi
     if ! wait_for 20 shown "$program" '^ハコロン$'; then
         cat "$work/program-$who.log" >&2
