@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Whether the window system Qt is about to pick has a display to open. Where
-// none has, Qt aborts with advice to reinstall the program; the game says in a
-// line what is missing instead, before Qt starts.
+// none has, or the display named cannot be opened, Qt aborts with advice to
+// reinstall the program and a core dump; the game says in a line what is
+// missing or why the display would not open instead, before Qt starts.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // What Qt 6.4 decides its platform by, read before it reads it.
@@ -25,13 +27,30 @@ struct DisplaySettings {
 // The environment and the command line of this run, and where Qt's platform plugins are.
 DisplaySettings ReadDisplaySettings(int argc, char **argv);
 
-// Qt 6.4 takes QT_QPA_PLATFORM (or -platform) when set and then answers for
-// itself. Otherwise it tries Wayland first where WAYLAND_DISPLAY is set or
-// XDG_SESSION_TYPE is "wayland", then X11. Wayland needs its plugin and a
-// socket (WAYLAND_SOCKET, or WAYLAND_DISPLAY, by default "wayland-0", in
-// XDG_RUNTIME_DIR unless it is a path); X11 needs DISPLAY. Empty: a display
-// may be there, or Qt decides; else the line to print.
-QString NoDisplayLine(const DisplaySettings &settings, const std::function<bool(const QString &)> &exists);
+// Tries to open a display: empty where it opens, else why not in a few words
+// ("no socket /tmp/.X11-unix/X9", "refused", "not authorised: ...").
+struct DisplayProbes {
+    std::function<QString(const QByteArray &display)> x11;     // a DISPLAY value
+    std::function<QString(const QString &socket)> wayland;     // a Wayland socket's path
+};
 
-// Prints that line on stderr and returns true where there is no display to open.
-bool SaidNoDisplay(int argc, char **argv);
+// Qt 6.4 takes QT_QPA_PLATFORM (or -platform) when set, trying each platform
+// of a list in turn. Otherwise it tries Wayland first where WAYLAND_DISPLAY is
+// set or XDG_SESSION_TYPE is "wayland", then X11. Wayland needs its plugin and
+// a socket (WAYLAND_SOCKET, or WAYLAND_DISPLAY, by default "wayland-0", in
+// XDG_RUNTIME_DIR unless it is a path); X11 needs DISPLAY, and a server there
+// that lets us in. Empty: a display opens, or Qt decides (another platform,
+// -platform); else the line to print.
+QString NoDisplayLine(const DisplaySettings &settings, const DisplayProbes &probes);
+
+// An X connection opened to look, kept until Qt has its own: a server that
+// resets when its last client goes (Xvfb without -noreset) must not reset
+// between our look and Qt's connection.
+class DisplayHold {
+public:
+    virtual ~DisplayHold() = default;
+};
+
+// Prints that line on stderr and returns true where there is no display to
+// open; otherwise hold keeps what was opened to look, until Qt runs.
+bool SaidNoDisplay(int argc, char **argv, std::unique_ptr<DisplayHold> &hold);

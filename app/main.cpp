@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <langinfo.h>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -61,7 +62,8 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(HAKORON_APP_ID));
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
-    if (SaidNoDisplay(argc, argv))
+    std::unique_ptr<DisplayHold> looked; // held until Qt has its own connection
+    if (SaidNoDisplay(argc, argv, looked))
         return 1;
 
     // Read before Qt, which takes the startup id out of the environment.
@@ -69,6 +71,7 @@ int main(int argc, char **argv)
     // Whole scale factors keep the fixed-pixel art crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);
+    looked.reset();
     // Qt 6.4 keeps a locale that is not UTF-8 (C, POSIX: an empty environment), and Xlib then
     // writes the windows' legacy WM_NAME as mojibake. Qt itself takes text as UTF-8 anyway.
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)

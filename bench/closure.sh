@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: MIT
 # closure.sh [DEB] [BUILD]: what installing the package brings onto a bare Debian 12
 # root, over a bare Qt Widgets program: the Debian packages and their installed
-# size (MB of 10^6 bytes), without Recommends and with them (apt's default). The root is made once by
-# debootstrap (minbase, from the host's own Debian mirror: the one network use) and
-# kept in HAKORON_BARE_ROOT (default /var/tmp/hakoron-bare-root); apt then only
-# simulates, from the host's package lists, against that root's dpkg status.
+# size (MB of 10^6 bytes), without Recommends and with them (apt's default). The root is
+# scripts/bare-root.sh's, made once (the one network use) and kept in HAKORON_BARE_ROOT
+# (default /var/tmp/hakoron-bare-root); apt then only simulates, from the host's package
+# lists, against that root's dpkg status.
 # The floor is the packages of bench/bare_window's libraries and Qt's xcb plugins.
 #   DEB    the package (default: build-package/hakoron_*.deb, as scripts/ci-package.sh leaves it)
 #   BUILD  a build folder with bench/ built (default: build)
@@ -18,16 +18,9 @@ build=$(cd "${2:-$top/build}" && pwd)
 for p in bench/bare_window bin/hakoron; do
   [ -x "$build/$p" ] || { echo "missing $build/$p: build bench/ first" >&2; exit 1; }
 done
-root=${HAKORON_BARE_ROOT:-/var/tmp/hakoron-bare-root}
-
-if [ ! -f "$root/var/lib/dpkg/status" ]; then
-  command -v debootstrap >/dev/null || { echo "needs debootstrap (scripts/setup.sh --test)" >&2; exit 1; }
-  mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Codename: bookworm' | head -n 1)
-  [ -n "$mirror" ] || { echo "no bookworm mirror in the host's apt sources" >&2; exit 1; }
-  echo "making a bare Debian 12 root in $root (debootstrap --variant=minbase, a minute or two)"
-  debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 ||
-    { tail -n 20 "$root.log" >&2; exit 1; }
-fi
+source "$top/scripts/bare-root.sh"
+make_bare_root
+root=$bare_root
 
 # The packages that hold a program's shared libraries.
 owners() {

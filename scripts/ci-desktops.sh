@@ -22,7 +22,7 @@
 #     each game at its last die) for the result window and the name box.
 # Windows are found by colour on the screen and by process, never by title;
 # where each control stands comes from the program itself (wm_tour --layout).
-# Prints a table row per desktop; screenshots and logs stay in a temp folder.
+# Prints a table row per desktop; screenshots and logs stay in build-logs/desktops.
 #
 # The Wayland compositors that have a seat only with a window of their own
 # (mutter --nested, kwin_wayland's X11 backend, weston's, sway's) run on a
@@ -34,23 +34,27 @@ tour=$build/tests/windows/wm_tour
 [ -x "$build/bin/hakoron" ] && [ -x "$tour" ] || { echo "FAIL: build first ($build)"; exit 1; }
 source "$top/scripts/private-x.sh" # wait_for, end_started
 
-tmp=$(mktemp -d /tmp/hakoron-desktops.XXXXXX)
+tmp=$(mktemp -d -t hakoron-desktops.XXXXXX)
 chmod 755 "$tmp"
+logs=$(logs_folder desktops) # the screenshots and logs stay there
+home=$HOME
 cp -r "$build/bin" "$tmp/bin" # the records stay in the copy
 cp "$tour" "$tmp/bin/"
 # The desktop entry's command, run as a desktop runs it: the program found on PATH.
 command=$(sed -n 's/^Exec=//p' "$top/packaging/hakoron.desktop.in")
 pids=()
 cleanup() {
+  bus_down
   end_started
   rm -rf "${tmp:?}/bin"
+  keep_logs "$tmp" "$logs"
 }
 trap cleanup EXIT
 desk=
 fail() {
   [ -z "${dir:-}" ] || look failed || true
   echo "FAIL ($desk): $*"
-  echo "logs and screenshots: $tmp"
+  echo "logs and screenshots: $logs"
   exit 1
 }
 budget_end=$(($(date +%s) + 1500))
@@ -113,13 +117,20 @@ at_least() {
   local want=${2#min:}
   (($(box_w "$1") >= ${want%x*} && $(box_h "$1") >= ${want#*x}))
 }
-# find_box NAME COLOUR SIZE: until a box of that colour and size (WxH, min:WxH, or any) shows; sets BOX.
+# find_box NAME COLOUR SIZE: until a box of that colour and size (WxH, min:WxH, or any) shows, at
+# the same place on two looks in a row (a window manager may still be placing it: mutter moved a
+# first dialog by its title bar after it showed); sets BOX.
 find_box() {
-  local i
+  local i last=
   for i in $(seq 60); do
     look "$1"
     BOX=$(area "$SHOT" "$2")
-    if [ -n "$BOX" ] && { [ "$3" = any ] || [[ "$BOX" == "$3"+* ]] || at_least "$BOX" "$3"; }; then return 0; fi
+    if [ -n "$BOX" ] && { [ "$3" = any ] || [[ "$BOX" == "$3"+* ]] || at_least "$BOX" "$3"; }; then
+      [ "$BOX" != "$last" ] || return 0
+      last=$BOX
+    else
+      last=
+    fi
     sleep 0.25
   done
   return 1
@@ -182,6 +193,7 @@ game_env() {
 
 # bus_up: a session bus of the desktop's own, ended with it (mutter and KWin want one).
 # KDE's crash handler would start KWin again on the next X server of the same number.
+# What the bus starts for the desktop (kglobalaccel5, dconf-service) outlives it: bus_down ends it.
 bus_up() {
   local out
   out=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 --address="unix:path=$dir/bus")
@@ -196,6 +208,10 @@ up() {
   dir=$tmp/$desk
   mkdir -p "$dir"
   shots=0
+  # The desktop's settings and caches in a home of its own, not shared with other runs.
+  export HOME=$dir/desk-home XDG_CONFIG_HOME=$dir/desk-home/.config XDG_CACHE_HOME=$dir/desk-home/.cache \
+    XDG_DATA_HOME=$dir/desk-home/.local/share
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
   local wm
   case $desk in
   mutter-x11 | kwin-x11 | openbox)
@@ -262,20 +278,23 @@ up() {
   game_env
 }
 
-# sway refuses to run as root: an ordinary user of its own runs it.
+# sway refuses to run as root: as root it runs as nobody, whom every system has, so no user is made.
 sway_up() {
-  local user=root
-  if [ "$(id -u)" -eq 0 ]; then
-    user=hakoron-ci
-    id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
-  fi
+  local user group
+  user=$(id -un)
+  [ "$(id -u)" -ne 0 ] || user=nobody
+  group=$(id -gn "$user")
   local run=$dir/wl-run
   install -d -m 700 -o "$user" "$run"
   printf 'output X11-1 mode 1024x768\nxwayland disable\n' >"$dir/sway.config"
   chmod 755 "$dir"
   chmod 644 "$dir/sway.config"
   local as=()
-  [ "$user" = root ] || as=(setpriv --reuid="$user" --regid="$user" --clear-groups)
+  [ "$user" = "$(id -un)" ] || as=(setpriv --reuid="$user" --regid="$group" --clear-groups)
+  # sway shares its frames through /dev/shm: where its user may not write there (a build root whose
+  # /dev/shm is a plain folder of root's), grim gets "failed to copy output" and sees nothing.
+  "${as[@]}" test -w /dev/shm ||
+    fail "$user cannot write to /dev/shm ($(stat -c '%A %U' /dev/shm)), which sway needs: mount a tmpfs there, mode 1777"
   # Headless, sway's seat has no pointer to click with: its X11 backend on the Xvfb has one.
   "${as[@]}" env -i PATH=/usr/bin:/bin HOME="$run" XDG_RUNTIME_DIR="$run" WLR_BACKENDS=x11 DISPLAY="$DISPLAY" \
     WLR_RENDERER=pixman sway -c "$dir/sway.config" >"$dir/wm.log" 2>&1 &
@@ -320,10 +339,23 @@ recover() {
   on_board
 }
 
+# bus_down: the services the desktop's bus started, which know it by DBUS_STARTER_ADDRESS.
+bus_down() {
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || return 0
+  local e p
+  for e in /proc/[0-9]*/environ; do
+    grep -qzF "DBUS_STARTER_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" "$e" 2>/dev/null || continue
+    p=${e#/proc/}
+    kill "${p%/environ}" 2>/dev/null || true
+  done
+}
+
 down() {
+  bus_down
   end_started
   pids=()
-  unset DBUS_SESSION_BUS_ADDRESS
+  unset DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
+  HOME=$home
 }
 
 # over INNER OUTER: the centre of box INNER lies in box OUTER.
@@ -763,4 +795,4 @@ for d in ${HAKORON_DESKTOPS:-mutter-x11 mutter-wayland kwin-x11 kwin-wayland swa
 done
 cat "$tmp/table"
 echo "desktops: on every desktop the game lived through clicks before the level button, hidden and minimised dialogs and boxes, the close box under a dialog and scale 2, and stayed playable"
-echo "screenshots: $tmp"
+echo "screenshots: $logs"

@@ -3,43 +3,39 @@
 # ci-e2e.sh [BINDIR]: plays the built program under Xvfb as a person would,
 # with xdotool: the level menu, a beginner game, a die that falls, a rung laid
 # with a click, "始めから" answered with Yes, the menu's "終了", and 終了(&E).
-# The screenshots stay in a temp folder whose path is printed.
+# The screenshots stay in build-logs/e2e.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bindir=${1:-$top/build/bin}
 [ -x "$bindir/hakoron" ] || { echo "FAIL: no program at $bindir/hakoron (build first)"; exit 1; }
 
 export LC_ALL=C.UTF-8
-tmp=$(mktemp -d /tmp/hakoron-e2e.XXXXXX)
+source "$top/scripts/private-x.sh" # private_xvfb, wait_for, end_started, keep_logs
+tmp=$(mktemp -d -t hakoron-e2e.XXXXXX)
 shots=$tmp/shots
+logs=$(logs_folder e2e) # the screenshots stay there
 mkdir -p "$shots" "$tmp/xdg" "$tmp/home"
 chmod 700 "$tmp/xdg"
 # A copy of the program, so its hakoron.ini lands here and not in the build.
 cp -r "$bindir" "$tmp/bin"
 
-xvfb=
+pids=()
 game=
 cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  end_started
   rm -rf "$tmp/bin" "$tmp/xdg" "$tmp/home"
+  keep_logs "$tmp" "$logs"
 }
 trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
-  echo "screenshots: $shots"
+  echo "screenshots: $logs/shots"
   exit 1
 }
 
 # A display of our own: Xvfb names a free one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=:$(head -n1 "$tmp/display")
-
-source "$top/scripts/private-x.sh" # wait_for
+private_xvfb "$tmp" || fail "no X server"
 window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
 shown() { [ -n "$(window "$1")" ]; }
 gone() { ! shown "$1"; }
@@ -66,6 +62,7 @@ Field=160,255,160
 (cd "$tmp/bin" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$tmp/xdg HOME=$tmp/home \
   XDG_DATA_HOME=$tmp/home/data XDG_CONFIG_HOME=$tmp/home/config exec ./hakoron) >"$tmp/hakoron.log" 2>&1 &
 game=$!
+pids+=("$game")
 
 # The level menu comes up on its own, pink.
 wait_for 20 shown "$Menu" || fail "no level menu"
@@ -87,16 +84,17 @@ bx=$((cx + 10)) by=$((cy + 10))
 # "ゲーム(初級)": the first level button, at (36, 57) in the menu, 153 x 33.
 xdotool mousemove --window "$menu" $((MenuLeft + 36 + 76)) $((MenuTop + 57 + 16)) click 1
 wait_for 10 gone "$Menu" || fail "the menu stayed after ゲーム(初級)"
-sleep 0.3
 shot 2-game
-sleep 0.5
-shot 3-falling
 # The field (above the bins) changes only because a die moves.
 field() { convert "$shots/$1.png" -crop "288x318+$bx+$by" +repage "$shots/$1-field.png"; }
 field 2-game
-field 3-falling
-moved=$(compare -metric AE "$shots/2-game-field.png" "$shots/3-falling-field.png" null: 2>&1 || true)
-[ "${moved%% *}" -gt 0 ] 2>/dev/null || fail "nothing moved on the board ($moved)"
+moved() {
+  shot 3-falling >/dev/null
+  field 3-falling
+  moved=$(compare -metric AE "$shots/2-game-field.png" "$shots/3-falling-field.png" null: 2>&1 || true)
+  [ "${moved%% *}" -gt 0 ] 2>/dev/null
+}
+wait_for 10 moved || fail "nothing moved on the board ($moved)"
 
 # A press at board (61, 101) lays the rung of gap 1, row 20: board x 40..80, y 100..105.
 # Falling dice never reach x 56..64; a die walking this rung would hide it for a moment.
@@ -144,20 +142,14 @@ shot 7-menu-closed
 
 # ｹﾞ-ﾑ(&G), then 終了(&E), from the keyboard.
 xdotool windowfocus --sync "$main"
-xdotool key alt+g
-sleep 0.5
+game_menu "$game" || fail "Alt+G opened no game menu"
 shot 8-game-menu
 xdotool key e
-ended=
-for _ in $(seq 150); do
-  kill -0 "$game" 2>/dev/null || { ended=1; break; }
-  sleep 0.1
-done
-[ -n "$ended" ] || fail "終了(&E) did not end the program"
+wait_for 15 eval '! kill -0 "$game" 2>/dev/null' || fail "終了(&E) did not end the program"
 status=0
 wait "$game" || status=$?
 game=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 
 echo "e2e: menu, beginner game, falling die, rung, restart, 終了 and 終了(&E) all as expected"
-echo "screenshots: $shots"
+echo "screenshots: $logs/shots"

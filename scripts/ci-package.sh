@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian package from debian/ the way Debian builds it and checks it
-# as a distribution would: the tree (what git tracks or would track) is copied
+# as a distribution would: the tree (what git tracks or would track; without .git, what
+# .gitignore leaves) is copied
 # out twice and built with dpkg-buildpackage, once with the tests and once
 # without (nocheck), in two other folders: the two must give byte-identical
 # .deb files. Then lintian on the .changes (source and binaries), the hardening
@@ -19,6 +20,7 @@ out=$(realpath -m "${1:-build-package}")
 scripts/setup.sh --test
 
 source scripts/private-x.sh
+source scripts/tree-files.sh # tree_files: what git tracks or would track, or without .git what .gitignore leaves
 fail() { echo "ci-package: $*" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -31,9 +33,14 @@ cleanup() {
 trap cleanup EXIT
 
 echo "-- licences"
+# In a clone, the files a tree without .git would give are git's: a source package or a tarball
+# is checked as this tree is.
+if git rev-parse --git-dir >/dev/null 2>&1; then
+    differ=$(diff <(tree_files | tr '\0' '\n' | sort) <(HAKORON_NO_GIT=1 tree_files | tr '\0' '\n' | sort) || true)
+    [ -z "$differ" ] || fail "without .git the tree's files would differ from git's: $differ"
+fi
 # debian/copyright names a licence for every file of the tree.
-uncovered=$(git ls-files --cached --others --exclude-standard | while read -r f; do
-    [ -e "$f" ] || continue
+uncovered=$(tree_files | tr '\0' '\n' | while read -r f; do
     awk -v f="$f" '
         /^Files:/ { files = substr($0, 7); next }
         /^License:/ && files != "" {
@@ -47,13 +54,17 @@ done)
 # Each source file names its licence on an SPDX line of its own, the one debian/copyright gives it.
 # HAKORON_LICENCE_LINES=0 skips it.
 if [ "${HAKORON_LICENCE_LINES:-1}" = 1 ]; then
-    unlined=$(git ls-files --cached --others --exclude-standard |
-        grep -Ev '\.(png|wav)$|^fuzz/corpus/|^packaging/hakoron\.ini$|^debian/(changelog|control|copyright|source/format)$|^(LICENSE|README\.md|\.gitignore)$' |
-        while read -r f; do
-            want=MIT
-            [ "$f" = packaging/hakoron.metainfo.xml.in ] && want=CC0-1.0
-            licensecheck --check '.*' --shortname-scheme=spdx --lines 5 -- "$f" | grep -q ": .*$want\$" || echo "$f"
-        done)
+    tree_files | tr '\0' '\n' |
+        grep -Ev '\.(png|wav)$|^fuzz/corpus/|^packaging/hakoron\.ini$|^debian/(changelog|control|copyright|source/format)$|^(LICENSE|README\.md|\.gitignore)$' \
+        >"$work/licensed"
+    # One licensecheck for all: "FILE: LICENCE" a line.
+    tr '\n' '\0' <"$work/licensed" | xargs -0 licensecheck --check '.*' --shortname-scheme=spdx --lines 5 -- >"$work/licences"
+    unlined=$(while read -r f; do
+        want=MIT
+        [ "$f" = packaging/hakoron.metainfo.xml.in ] && want=CC0-1.0
+        awk -v f="$f: " -v want="$want" 'index($0, f) == 1 && $NF == want { ok = 1 } END { exit !ok }' \
+            "$work/licences" || echo "$f"
+    done <"$work/licensed")
     [ -z "$unlined" ] || fail "no SPDX licence line in: $unlined"
     echo "licensecheck: every source file names its licence"
 fi
@@ -62,9 +73,7 @@ echo "-- build twice"
 # tree DIR: the files of a commit of the tree as it is now.
 tree() {
     mkdir -p "$1"
-    git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' f; do
-        [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"
-    done | tar -c --null -T - | tar -x -C "$1"
+    tree_files | tar -c --null -T - | tar -x -C "$1"
 }
 tree "$work/a/hakoron"
 tree "$work/b/tree"
@@ -96,7 +105,10 @@ deb=$out/hakoron_${version}_$arch.deb
 echo "-- lintian"
 # lintian warns when it runs as root, so it runs as nobody where it can.
 as_nobody=()
+# Its temporary files (it leaves some, mldbm-elf-*) go with the check's own folder.
+mkdir -m 1777 "$work/lintian-tmp"
 [ "$(id -u)" -ne 0 ] || as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$work")
+as_nobody+=(env TMPDIR="$work/lintian-tmp")
 report=$(cd "$work/a" && "${as_nobody[@]}" lintian --pedantic -I --display-experimental "$(basename "$changes")" 2>&1) ||
     { echo "$report"; fail "lintian failed"; }
 [ -n "$report" ] && echo "$report"
@@ -246,8 +258,7 @@ quit() {
         wait_for 10 gone "$1" "$Menu" || fail "the level menu's 終了 did not close it"
     fi
     xdo windowfocus --sync "$(window "$1" '^ハコロン$')"
-    xdo key alt+g
-    sleep 0.3
+    game_menu "$1" || fail "Alt+G opened no game menu"
     xdo key e
     wait_for 15 ended "$1" || fail "終了(&E) did not end the installed program"
     local status=0
@@ -274,6 +285,7 @@ start_game() {
     if [ -n "${4:-}" ]; then # strace's child, the game once it has run through setpriv and env
         wait_for 10 pgrep -P "$job" || fail "strace started nothing"
         program=$(pgrep -P "$job")
+        pids+=("$program") # ended before strace, which a TERM of its own does not end while the game runs
     fi
     if ! wait_for 20 shown "$program" '^ハコロン$'; then
         cat "$work/program-$who.log" >&2

@@ -11,7 +11,7 @@
 #     running with the game drawn at its own size and, restored, at its own
 #     size again, and ｹﾞ-ﾑ(&G) 終了(&E), after which the program ends with
 #     status 0.
-# The screenshots stay in a temp folder whose path is printed.
+# The screenshots and logs stay in build-logs/wayland.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bindir=${1:-$top/build/bin}
@@ -19,19 +19,21 @@ bindir=${1:-$top/build/bin}
 id=org.example.hakoron
 source "$top/scripts/private-x.sh"
 
-tmp=$(mktemp -d /tmp/hakoron-wayland.XXXXXX)
+tmp=$(mktemp -d -t hakoron-wayland.XXXXXX)
 shots=$tmp/shots
+logs=$(logs_folder wayland) # the screenshots and logs stay there
 mkdir -p "$shots"
 cp -r "$bindir" "$tmp/bin" # its records stay in the copy
 pids=()
 cleanup() {
   end_started
   rm -rf "${tmp:?}/bin" "$tmp"/run-*
+  keep_logs "$tmp" "$logs"
 }
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
-  echo "logs and screenshots: $tmp"
+  echo "logs and screenshots: $logs"
   exit 1
 }
 
@@ -116,18 +118,19 @@ done
 [[ "$menu" == 339x212+* ]] || fail "no level menu on Wayland (pink area: $menu)"
 echo "level menu at $menu"
 at "$menu" $((36 + 76)) $((57 + 16)) # ゲーム(初級)
-sleep 1
-shot 2-game
-[ -z "$(area 2-game $Pink)" ] || fail "the menu stayed after ゲーム(初級)"
+menu_gone() { shot 2-game >/dev/null && [ -z "$(area 2-game $Pink)" ]; }
+wait_for 10 menu_gone || fail "the menu stayed after ゲーム(初級)"
 field=$(area 2-game $Field)
 echo "board field at $field"
-sleep 1
-shot 3-falling
 crop() { convert "$shots/$1.png" -crop "$field" +repage "$shots/$1-field.png"; }
 crop 2-game
-crop 3-falling
-moved=$(compare -metric AE "$shots/2-game-field.png" "$shots/3-falling-field.png" null: 2>&1 || true)
-[ "${moved%% *}" -gt 0 ] 2>/dev/null || fail "nothing moved on the board ($moved)"
+moved() {
+  shot 3-falling >/dev/null
+  crop 3-falling
+  moved=$(compare -metric AE "$shots/2-game-field.png" "$shots/3-falling-field.png" null: 2>&1 || true)
+  [ "${moved%% *}" -gt 0 ] 2>/dev/null
+}
+wait_for 10 moved || fail "nothing moved on the board ($moved)"
 
 # The geometries the main window's surfaces gave weston, in order, one a line.
 geometries() {
@@ -202,6 +205,9 @@ xdotool windowfocus --sync "$output"
 # program while the keys queue up: then the menu closes at once, and the keys are tried again.
 ended=
 for try in 1 2 3 4 5; do
+  # The keys go to the window weston last gave them to: a click on the caption makes it ours
+  # again (after the restores it was once left without them, every try).
+  at "$field" 150 -73
   xdotool key alt+g
   sleep 0.5
   shot "9-game-menu-$try" >/dev/null
@@ -215,4 +221,4 @@ wait "$GAME" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 
 echo "wayland: app id $id, its own size through a resize and two maximises, menu, falling dice and 終了(&E) under weston"
-echo "screenshots: $shots"
+echo "screenshots: $logs/shots"

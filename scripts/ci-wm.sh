@@ -10,7 +10,7 @@
 # window manager (Alt+F4) acting as its 終了, and Alt+G opening the game menu
 # from the keyboard alone after every dialog.
 # Windows are found by process and kind, never by title. The screenshots stay
-# in a temp folder whose path is printed.
+# in build-logs/wm.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -21,23 +21,26 @@ tour=$build/tests/windows/wm_tour
 MainButtons="title menu minimise close" # minimise and close; maximising is not offered
 OwnCaption="none"                       # the dialogs and the message boxes draw their own
 
-tmp=$(mktemp -d /tmp/hakoron-wm.XXXXXX)
+source "$top/scripts/private-x.sh" # wait_for, keep_logs
+tmp=$(mktemp -d -t hakoron-wm.XXXXXX)
+logs=$(logs_folder wm) # the screenshots stay there
 started=()
 cleanup() {
   local p
   for p in ${started[@]+"${started[@]}"}; do kill "$p" 2>/dev/null || true; done
+  for p in ${started[@]+"${started[@]}"}; do wait "$p" 2>/dev/null || true; done
   rm -rf "$tmp/xdg" "$tmp/home"
+  keep_logs "$tmp" "$logs"
 }
 trap cleanup EXIT
 
 wm=
 fail() {
   echo "FAIL (${wm:-setup}): $*"
-  echo "screenshots: $tmp"
+  echo "screenshots: $logs"
   exit 1
 }
 
-source "$top/scripts/private-x.sh" # wait_for
 
 # The tour's mapped windows, one id a line.
 ours() { xdotool search --onlyvisible --pid "$game" 2>/dev/null || true; }
@@ -177,7 +180,7 @@ tour_once() {
   chmod 700 "$tmp/xdg"
   echo "== $wm"
 
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
   started+=($!)
   wait_for 10 test -s "$dir/display" || fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
   export DISPLAY=:$(head -n1 "$dir/display")
@@ -206,6 +209,8 @@ tour_once() {
   # Closed by the window manager it acts as its 終了; without one, by 終了 itself.
   if [ "$wm" = openbox ]; then
     xdotool key alt+F4
+    # A key in the instant the menu took the focus may be lost: a player would press again.
+    wait_for 5 gone "$menu" || xdotool key alt+F4
   else
     click "$menu" $((213 + 49)) $((155 + 16))
   fi
@@ -268,6 +273,7 @@ tour_once() {
   wait "$game" || status=$?
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
   for p in "${started[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${started[@]}"; do wait "$p" 2>/dev/null || true; done
   started=()
   rm -rf "$tmp/xdg" "$tmp/home"
 }
@@ -275,4 +281,4 @@ tour_once() {
 tour_once openbox
 tour_once none
 echo "wm: every window's title-bar buttons as they should be, the level menu centred on the main window and the name box on the result window, the keyboard after every dialog"
-echo "screenshots: $tmp"
+echo "screenshots: $logs"

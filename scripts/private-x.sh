@@ -14,12 +14,35 @@ wait_for() {
   return 1
 }
 
+# popup PID: a drop-down menu of the program is open (Qt shows them as
+# override-redirect windows).
+popup() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
+}
+
+# game_menu PID: Alt+G until the game menu is open, three times at most: a key pressed in
+# the instant the focus comes may reach the program before it has seen it (a player would
+# press again).
+game_menu() {
+  local tries
+  for tries in 1 2 3; do
+    xdotool key alt+g
+    wait_for 2 popup "$1" && return 0
+  done
+  return 1
+}
+
 # Window titles are Japanese: xdotool matches them only under a UTF-8 locale.
 xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
 
 # private_xvfb FOLDER: an Xvfb on a display it picks itself (so copies never
-# meet), its log in FOLDER; exports DISPLAY. It does not reset when its last
-# client goes, or a copy started just after a kill may find no display.
+# meet), its log in FOLDER; exports DISPLAY. -noreset: without it the server
+# resets when its last client goes (a killed game), and a start during the
+# reset fails with "could not connect to display".
 private_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$1/display" 2>"$1/xvfb.log" &
   pids+=($!)
@@ -35,4 +58,21 @@ end_started() {
     kill "${pids[i]}" 2>/dev/null || true
     wait "${pids[i]}" 2>/dev/null || true
   done
+}
+
+# logs_folder NAME: where a check keeps its screenshots and logs once it ends:
+# build-logs/NAME in the tree (HAKORON_LOGS instead of build-logs), never /tmp.
+logs_folder() {
+  local top
+  top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  echo "${HAKORON_LOGS:-$top/build-logs}/$1"
+}
+
+# keep_logs TMP DEST: TMP's files, less its sockets, moved to DEST (the last run's only).
+keep_logs() {
+  [ -d "$1" ] || return 0
+  find "$1" -type s -delete 2>/dev/null || true
+  rm -rf "$2"
+  mkdir -p "$(dirname "$2")"
+  mv "$1" "$2"
 }

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -34,7 +35,10 @@ public:
         while (::read(fds[0], &ch, 1) == 1 && ch != '\n')
             display += ch;
         ::close(fds[0]);
-        if (display.size() < 2 || !::mkdtemp(runtime_)) {
+        // In the run's own temporary folder, where one is given.
+        const char *tmp = std::getenv("TMPDIR");
+        runtime_ = QByteArray(tmp && *tmp ? tmp : "/tmp") + "/hakoron-x-test.XXXXXX";
+        if (display.size() < 2 || !::mkdtemp(runtime_.data())) {
             std::fprintf(stderr, "Xvfb did not start\n");
             return;
         }
@@ -53,7 +57,7 @@ public:
             ::waitpid(server_, nullptr, 0);
         }
         if (up_)
-            ::rmdir(runtime_);
+            ::rmdir(runtime_.constData());
     }
     PrivateX(const PrivateX &) = delete;
     PrivateX &operator=(const PrivateX &) = delete;
@@ -61,6 +65,6 @@ public:
 
 private:
     pid_t server_ = -1;
-    char runtime_[32] = "/tmp/hakoron-x-test.XXXXXX";
+    QByteArray runtime_;
     bool up_ = false;
 };

@@ -19,6 +19,7 @@
 #include "frmMenu.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -88,7 +89,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(HAKORON_VERSION));
     SetUpApplication(app);
 
-    const QTemporaryDir folder; // the best score is written here
+    // The best score is written here: in the caller's runtime folder, which goes with the run
+    // even when the tour is killed, as the checks end it.
+    const QTemporaryDir folder(qEnvironmentVariable("XDG_RUNTIME_DIR", QDir::tempPath()) +
+                               QStringLiteral("/wm-tour-XXXXXX"));
     GameState s;
     Records records;
     const QString file = folder.filePath(QStringLiteral("hakoron.ini"));
