@@ -11,24 +11,23 @@
 #include <utility>
 
 namespace {
-// The shell's "file not found" and xdg-open's "the action failed".
-constexpr int NotFound = 2;
-constexpr int ActionFailed = 4;
-
-// An exit of xdg-open in the shell's terms: 0 is success; 1 to 4 (syntax,
-// file not found, no tool, action failed) lie in the failure range and pass
-// as they are; any other exit, or a crash, is a failed action.
-OpenResult exitVerdict(int status, QProcess::ExitStatus how)
+// An exit of xdg-open: 0 is success, 1 to 4 name their failure; any other exit, or a crash,
+// is a failed action.
+Opening exitVerdict(int status, QProcess::ExitStatus how)
 {
     if (how != QProcess::NormalExit)
-        return {ActionFailed, false};
-    if (status == 0)
-        return {DesktopOpener::Opened, false};
-    return {status >= 1 && status <= 32 ? status : ActionFailed, false};
+        return Opening::Failed;
+    switch (status) {
+    case 0: return Opening::Opened;
+    case 1: return Opening::BadSyntax;
+    case 2: return Opening::NotFound;
+    case 3: return Opening::NoTool;
+    default: return Opening::Failed;
+    }
 }
 } // namespace
 
-void UrlOpener::deliver(QObject *context, Verdict verdict, OpenResult result)
+void UrlOpener::deliver(QObject *context, Verdict verdict, Opening result)
 {
     if (context)
         QMetaObject::invokeMethod(context, [verdict = std::move(verdict), result] { verdict(result); },
@@ -66,44 +65,44 @@ QProcess *handlerProcess(const QString &path, const QString &url)
 } // namespace
 
 // The first of the handler's exit, its failure to start and the end of the
-// wait decides; a process that cannot be made (fork, pipes) reads as 0, out of
-// resources, and the attempt going wrong otherwise as an error.
+// wait decides; a process that cannot be made (fork, pipes) is short of
+// resources, and the attempt going wrong otherwise has broken down.
 void DesktopOpener::judge(QProcess *process, const QPointer<QObject> &receiver, const Verdict &verdict)
 {
     auto *wait = new QTimer(process);
     wait->setSingleShot(true);
     wait->setInterval(verdictWait_);
     auto decided = std::make_shared<bool>(false);
-    auto decide = [receiver, verdict, wait, decided](OpenResult r) {
+    auto decide = [receiver, verdict, wait, decided](Opening r) {
         if (std::exchange(*decided, true))
             return;
         wait->stop();
         deliver(receiver, verdict, r);
     };
-    QObject::connect(wait, &QTimer::timeout, process, [decide] { decide({Opened, false}); });
+    QObject::connect(wait, &QTimer::timeout, process, [decide] { decide(Opening::Opened); });
     QObject::connect(process, &QProcess::finished, process, [process, decide](int status, QProcess::ExitStatus how) {
         decide(exitVerdict(status, how));
         process->deleteLater();
     });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, decide](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) {
-            decide({0, false});
+            decide(Opening::ShortOfMemory);
             process->deleteLater();
         } else if (e != QProcess::Crashed) { // a crash is judged by its exit
-            decide({0, true});
+            decide(Opening::BrokeDown);
         }
     });
     wait->start();
 }
 
-// Not installed reads as 2, file not found; an exception as an error.
+// Not installed is not found; an exception breaks the attempt down.
 void DesktopOpener::open(const QString &url, QObject *context, Verdict verdict)
 {
     const QPointer<QObject> receiver(context);
     try {
         const QString path = QStandardPaths::findExecutable(program_);
         if (path.isEmpty()) {
-            deliver(receiver, verdict, {NotFound, false});
+            deliver(receiver, verdict, Opening::NotFound);
             return;
         }
         QProcess *process = handlerProcess(path, url);
@@ -112,6 +111,6 @@ void DesktopOpener::open(const QString &url, QObject *context, Verdict verdict)
         judge(process, receiver, verdict);
         process->start();
     } catch (const std::exception &) {
-        deliver(receiver, verdict, {0, true});
+        deliver(receiver, verdict, Opening::BrokeDown);
     }
 }

@@ -11,17 +11,22 @@
 #include <functional>
 #include <vector>
 
-// What an attempt to open came to, in the shell's terms: a code above 32 is
-// success, 0 is out of memory or resources, any other code is a failure;
-// error is set when the attempt itself broke down.
-struct OpenResult {
-    int code = 0;
-    bool error = false;
+// What an attempt to open came to. The shell's "open" answers with a number:
+// above 32 a handler took the address, 0 is out of memory or resources, and
+// the codes between are failures; xdg-open's exits name the failures.
+enum class Opening {
+    Opened,        // a handler took the address
+    ShortOfMemory, // a process could not be made
+    BadSyntax,     // xdg-open's exit 1
+    NotFound,      // no handler installed, or xdg-open's exit 2
+    NoTool,        // xdg-open's exit 3: nothing to open it with
+    Failed,        // xdg-open's exit 4, or any other exit, or a crash
+    BrokeDown,     // the attempt itself went wrong
 };
 
 class UrlOpener {
 public:
-    using Verdict = std::function<void(OpenResult)>;
+    using Verdict = std::function<void(Opening)>;
     virtual ~UrlOpener() = default;
     // Starts opening url and returns at once. The verdict comes later from
     // the event loop, and only while context still exists.
@@ -29,7 +34,7 @@ public:
 
 protected:
     // Hands the verdict to context's thread through the event loop.
-    static void deliver(QObject *context, Verdict verdict, OpenResult result);
+    static void deliver(QObject *context, Verdict verdict, Opening result);
 };
 
 // The desktop's handler (xdg-open), started without a shell in the program's
@@ -44,8 +49,6 @@ public:
     void open(const QString &url, QObject *context, Verdict verdict) override;
     // Handlers started here that have not ended yet.
     int running() const;
-
-    static constexpr int Opened = 33;
 
 private:
     void judge(QProcess *process, const QPointer<QObject> &receiver, const Verdict &verdict);

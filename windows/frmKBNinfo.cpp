@@ -165,23 +165,30 @@ void frmKBNinfo::mouseReleaseEvent(QMouseEvent *e)
 void frmKBNinfo::Label1_Click()
 {
     try {
-        opener_.open(HomePageAddress(), this, [this](OpenResult result) { linkOutcome(result); });
+        opener_.open(HomePageAddress(), this, [this](Opening result) { linkOutcome(result); });
     } catch (...) {
         brokeDown();
     }
 }
 
 // Nothing is retried, and neither a failure nor an error closes the window.
-void frmKBNinfo::linkOutcome(OpenResult result)
+void frmKBNinfo::linkOutcome(Opening result)
 {
     try {
-        if (result.error) {
+        switch (result) {
+        case Opening::Opened:
+            break;
+        case Opening::BrokeDown:
             brokeDown();
-        } else if (result.code <= 32) {
-            const QString shortOfMemory =
-                result.code == 0 ? QStringLiteral("システムに､ メモリまたはリソースが足りません。") : QString();
+            break;
+        default: {
+            // The shell's code 0 adds the line on memory; its other failures say only that.
+            const QString shortOfMemory = result == Opening::ShortOfMemory
+                                              ? QStringLiteral("システムに､ メモリまたはリソースが足りません。")
+                                              : QString();
             showBox(this, QMessageBox::Warning, ProductName,
                     QStringLiteral("失敗しました。\r\n") + shortOfMemory + QStringLiteral("\r\n") + FallbackPageAddress());
+        }
         }
     } catch (...) {
         brokeDown();

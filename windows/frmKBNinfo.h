@@ -30,7 +30,7 @@ protected:
 private:
     bool Form_KeyPress(QKeyEvent *e);
     void Label1_Click();
-    void linkOutcome(OpenResult result);
+    void linkOutcome(Opening result);
     void brokeDown();
 
     UrlOpener &opener_;

@@ -19,7 +19,7 @@ public:
 // Gives the outcome a test asks for, or breaks down, and writes down every address it was handed.
 class FakeOpener final : public UrlOpener {
 public:
-    OpenResult result{42, false};
+    Opening result = Opening::Opened;
     bool throws = false;
     QStringList opened;
     void open(const QString &url, QObject *context, Verdict verdict) override

@@ -341,8 +341,7 @@ private slots:
     // The link's outcomes: success is silent, failures name the fallback, and nothing closes the window.
     void outcomes_data()
     {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<bool>("error");
+        QTest::addColumn<Opening>("opening");
         QTest::addColumn<bool>("throws");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("text");
@@ -352,28 +351,30 @@ private slots:
         const QString broke = QStringLiteral("ホームページを開く時にエラーが出ました。");
         const int warning = QMessageBox::Warning;
         const int none = QMessageBox::NoIcon;
-        QTest::newRow("opened") << 42 << false << false << false << QString() << none << QString();
-        QTest::newRow("opened, lowest success code") << 33 << false << false << false << QString() << none << QString();
-        QTest::newRow("file not found (2)") << 2 << false << false << true << failureText(QString()) << warning
-                                            << "ハコロン";
-        QTest::newRow("highest failure code") << 32 << false << false << true << failureText(QString()) << warning
-                                              << "ハコロン";
-        QTest::newRow("out of resources (0)") << 0 << false << false << true << failureText(shortOfMemory) << warning
-                                              << "ハコロン";
-        QTest::newRow("the attempt broke down") << 42 << true << false << true << broke << none << QString();
-        QTest::newRow("the opener threw") << 0 << false << true << true << broke << none << QString();
+        QTest::newRow("opened") << Opening::Opened << false << false << QString() << none << QString();
+        QTest::newRow("bad syntax (1)") << Opening::BadSyntax << false << true << failureText(QString()) << warning
+                                        << "ハコロン";
+        QTest::newRow("file not found (2)") << Opening::NotFound << false << true << failureText(QString())
+                                            << warning << "ハコロン";
+        QTest::newRow("no tool (3)") << Opening::NoTool << false << true << failureText(QString()) << warning
+                                     << "ハコロン";
+        QTest::newRow("failed (4)") << Opening::Failed << false << true << failureText(QString()) << warning
+                                    << "ハコロン";
+        QTest::newRow("out of resources (0)") << Opening::ShortOfMemory << false << true << failureText(shortOfMemory)
+                                              << warning << "ハコロン";
+        QTest::newRow("the attempt broke down") << Opening::BrokeDown << false << true << broke << none << QString();
+        QTest::newRow("the opener threw") << Opening::ShortOfMemory << true << true << broke << none << QString();
     }
     void outcomes()
     {
-        QFETCH(int, code);
-        QFETCH(bool, error);
+        QFETCH(Opening, opening);
         QFETCH(bool, throws);
         QFETCH(bool, shown);
         QFETCH(QString, text);
         QFETCH(int, icon);
         QFETCH(QString, title);
         Fixture f;
-        f.opener.result = {code, error};
+        f.opener.result = opening;
         f.opener.throws = throws;
         ModalAnswers answer{pressing(QMessageBox::Ok)};
         QTest::mouseClick(f.link(), Qt::LeftButton, {}, QPoint(20, 10));
@@ -395,22 +396,22 @@ private slots:
     // A second click opens the address again, whether the first one worked or not.
     void clickedTwice_data()
     {
-        QTest::addColumn<int>("code");
-        QTest::newRow("opened") << 42;
-        QTest::newRow("failed") << 2;
+        QTest::addColumn<Opening>("opening");
+        QTest::newRow("opened") << Opening::Opened;
+        QTest::newRow("failed") << Opening::NotFound;
     }
     void clickedTwice()
     {
-        QFETCH(int, code);
+        QFETCH(Opening, opening);
         Fixture f;
-        f.opener.result = {code, false};
+        f.opener.result = opening;
         ModalAnswers answers{pressing(QMessageBox::Ok), pressing(QMessageBox::Ok)};
         for (int i = 0; i < 2; ++i) {
             QTest::mouseClick(f.link(), Qt::LeftButton, {}, QPoint(20, 10));
             QCoreApplication::processEvents();
         }
         QCOMPARE(f.opener.opened.size(), 2);
-        QCOMPARE(answers.count(), code == 2 ? 2 : 0);
+        QCOMPARE(answers.count(), opening == Opening::NotFound ? 2 : 0);
         QVERIFY(f.about->isVisible());
     }
 
@@ -418,37 +419,36 @@ private slots:
     void desktopOpener_data()
     {
         QTest::addColumn<QByteArray>("script");
-        QTest::addColumn<int>("code");
+        QTest::addColumn<Opening>("opening");
         QTest::addColumn<bool>("leftRunning");
         const QByteArray sh = "#!/bin/sh\n";
-        QTest::newRow("exit 0 opens") << sh + "exit 0" << DesktopOpener::Opened << false;
-        QTest::newRow("syntax error") << sh + "exit 1" << 1 << false;
-        QTest::newRow("file not found") << sh + "exit 2" << 2 << false;
-        QTest::newRow("no tool") << sh + "exit 3" << 3 << false;
-        QTest::newRow("action failed") << sh + "exit 4" << 4 << false;
-        QTest::newRow("an exit above 32 still fails") << sh + "exit 77" << 4 << false;
-        QTest::newRow("killed") << sh + "kill -9 $$" << 4 << false;
-        QTest::newRow("failing after a while") << sh + "sleep 0.2; exit 3" << 3 << false;
-        QTest::newRow("still running: a browser") << sh + "exec sleep 1" << DesktopOpener::Opened << true;
-        QTest::newRow("cannot be started") << QByteArray("#!/nonexistent/shell\n") << 0 << false;
-        QTest::newRow("not installed") << QByteArray() << 2 << false;
+        QTest::newRow("exit 0 opens") << sh + "exit 0" << Opening::Opened << false;
+        QTest::newRow("syntax error") << sh + "exit 1" << Opening::BadSyntax << false;
+        QTest::newRow("file not found") << sh + "exit 2" << Opening::NotFound << false;
+        QTest::newRow("no tool") << sh + "exit 3" << Opening::NoTool << false;
+        QTest::newRow("action failed") << sh + "exit 4" << Opening::Failed << false;
+        QTest::newRow("an exit above 32 still fails") << sh + "exit 77" << Opening::Failed << false;
+        QTest::newRow("killed") << sh + "kill -9 $$" << Opening::Failed << false;
+        QTest::newRow("failing after a while") << sh + "sleep 0.2; exit 3" << Opening::NoTool << false;
+        QTest::newRow("still running: a browser") << sh + "exec sleep 1" << Opening::Opened << true;
+        QTest::newRow("cannot be started") << QByteArray("#!/nonexistent/shell\n") << Opening::ShortOfMemory << false;
+        QTest::newRow("not installed") << QByteArray() << Opening::NotFound << false;
     }
     void desktopOpener()
     {
         QFETCH(QByteArray, script);
-        QFETCH(int, code);
+        QFETCH(Opening, opening);
         QFETCH(bool, leftRunning);
         QTemporaryDir dir;
         const QString handler = script.isEmpty() ? dir.filePath(QStringLiteral("absent")) : fakeHandler(dir, script);
         QVERIFY(!handler.isEmpty());
         DesktopOpener opener(handler, std::chrono::milliseconds(600));
         QObject context;
-        std::optional<OpenResult> verdict;
-        opener.open(QStringLiteral("https://example.org/"), &context, [&](OpenResult r) { verdict = r; });
+        std::optional<Opening> verdict;
+        opener.open(QStringLiteral("https://example.org/"), &context, [&](Opening r) { verdict = r; });
         QVERIFY(!verdict); // never inside the call
         QTRY_VERIFY_WITH_TIMEOUT(verdict.has_value(), 10000);
-        QCOMPARE(verdict->code, code);
-        QVERIFY(!verdict->error);
+        QCOMPARE(*verdict, opening);
         // One left running is let go only when it ends by itself.
         QCOMPARE(opener.running(), leftRunning ? 1 : 0);
         QTRY_COMPARE_WITH_TIMEOUT(opener.running(), 0, 10000);
@@ -464,10 +464,10 @@ private slots:
         const QString url = QStringLiteral("https://example.org/?a=1&b=$(touch pwned);c='d' e");
         DesktopOpener opener(handler);
         QObject context;
-        std::optional<OpenResult> verdict;
-        opener.open(url, &context, [&](OpenResult r) { verdict = r; });
+        std::optional<Opening> verdict;
+        opener.open(url, &context, [&](Opening r) { verdict = r; });
         QTRY_VERIFY_WITH_TIMEOUT(verdict.has_value(), 10000);
-        QCOMPARE(verdict->code, DesktopOpener::Opened);
+        QCOMPARE(*verdict, Opening::Opened);
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
@@ -554,7 +554,7 @@ private slots:
         QObject context;
         auto opener = std::make_unique<DesktopOpener>(handler, std::chrono::milliseconds(100));
         bool decided = false;
-        opener->open(QStringLiteral("https://example.org/"), &context, [&](OpenResult) { decided = true; });
+        opener->open(QStringLiteral("https://example.org/"), &context, [&](Opening) { decided = true; });
         QTRY_VERIFY_WITH_TIMEOUT(decided, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 10000);
         QFile f(pidFile);
