@@ -89,7 +89,7 @@ QString x11Part(const DisplaySettings &s, const QString &why)
 
 } // namespace
 
-DisplaySettings ReadDisplaySettings(int argc, char **argv)
+DisplaySettings readDisplaySettings(int argc, char **argv)
 {
     DisplaySettings s;
     s.qpaPlatform = variable("QT_QPA_PLATFORM");
@@ -107,7 +107,7 @@ DisplaySettings ReadDisplaySettings(int argc, char **argv)
     return s;
 }
 
-QString NoDisplayLine(const DisplaySettings &s, const DisplayProbes &probes)
+QString noDisplayLine(const DisplaySettings &s, const DisplayProbes &probes)
 {
     if (s.platformArgument)
         return {};
@@ -275,10 +275,10 @@ QString openWayland(const QString &socket)
 
 } // namespace
 
-bool SaidNoDisplay(int argc, char **argv, std::unique_ptr<DisplayHold> &hold)
+bool saidNoDisplay(int argc, char **argv, std::unique_ptr<DisplayHold> &hold)
 {
     const DisplayProbes probes{[&hold](const QByteArray &display) { return openX11(display, hold); }, openWayland};
-    const QString line = NoDisplayLine(ReadDisplaySettings(argc, argv), probes);
+    const QString line = noDisplayLine(readDisplaySettings(argc, argv), probes);
     if (line.isEmpty())
         return false;
     hold.reset();

@@ -25,7 +25,7 @@ struct DisplaySettings {
 };
 
 // The environment and the command line of this run, and where Qt's platform plugins are.
-DisplaySettings ReadDisplaySettings(int argc, char **argv);
+DisplaySettings readDisplaySettings(int argc, char **argv);
 
 // Tries to open a display: empty where it opens, else why not in a few words
 // ("no socket /tmp/.X11-unix/X9", "refused", "not authorised: ...").
@@ -41,7 +41,7 @@ struct DisplayProbes {
 // XDG_RUNTIME_DIR unless it is a path); X11 needs DISPLAY, and a server there
 // that lets us in. Empty: a display opens, or Qt decides (another platform,
 // -platform); else the line to print.
-QString NoDisplayLine(const DisplaySettings &settings, const DisplayProbes &probes);
+QString noDisplayLine(const DisplaySettings &settings, const DisplayProbes &probes);
 
 // An X connection opened to look, kept until Qt has its own: a server that
 // resets when its last client goes (Xvfb without -noreset) must not reset
@@ -53,4 +53,4 @@ public:
 
 // Prints that line on stderr and returns true where there is no display to
 // open; otherwise hold keeps what was opened to look, until Qt runs.
-bool SaidNoDisplay(int argc, char **argv, std::unique_ptr<DisplayHold> &hold);
+bool saidNoDisplay(int argc, char **argv, std::unique_ptr<DisplayHold> &hold);

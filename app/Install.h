@@ -19,15 +19,15 @@ struct Install {
 };
 
 // The install of a program in that folder.
-Install InstallOf(const QString &programFolder);
+Install installOf(const QString &programFolder);
 
 // The data folder of a system install (ending in "/"), or empty for a copy that keeps its files beside
 // the program.
-QString SystemDataFolder(const QString &appDir);
+QString systemDataFolder(const QString &appDir);
 
 // Where the high scores are read from and where a new best is written.
 // A portable copy keeps hakoron.ini beside the program. A system install keeps
 // it in the player's data folder; while the player has none there, the
 // administrator's seed file is read, and the first write starts from a copy
 // of it.
-ProfileFiles ScoreFiles(const QString &appDir);
+ProfileFiles scoreFiles(const QString &appDir);

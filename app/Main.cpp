@@ -9,11 +9,11 @@ bool Main(GameState &s, Records &records, StartupHost &host)
 {
     if (host.anotherCopyRunning())
         return false;
-    const Install install = InstallOf(host.programFolder());
+    const Install install = installOf(host.programFolder());
     s.Run.MenuShown = False;
     records.files = install.scores;
     basKBN_API::removeStaleTemporaries(records.files.write);
-    records.loaded = LoadHighScores(records.table, records.files.read);
+    records.loaded = loadHighScores(records.table, records.files.read);
     // The level menu is made afresh at each opening, so nothing loads here.
     host.showMainWindow(install);
     return true;

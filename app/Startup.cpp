@@ -33,7 +33,7 @@ void QtStartup::showMainWindow(const Install &install)
     new AfterFirstPaint(window_.get(), [sound = sound_.get()] { sound->open(); });
     lock_.onCalled([window = window_.get()](const QByteArray &message) {
         const QList<QByteArray> token = message.split('\n');
-        BringToFront(window, LaunchToken{token.value(0), token.value(1)});
+        bringToFront(window, LaunchToken{token.value(0), token.value(1)});
     });
     window_->show();
     window_->activateWindow();

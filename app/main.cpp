@@ -63,7 +63,7 @@ int main(int argc, char **argv)
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
     std::unique_ptr<DisplayHold> looked; // held until Qt has its own connection
-    if (SaidNoDisplay(argc, argv, looked))
+    if (saidNoDisplay(argc, argv, looked))
         return 1;
 
     // Read before Qt, which takes the startup id out of the environment.
@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     // writes the windows' legacy WM_NAME as mojibake. Qt itself takes text as UTF-8 anyway.
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
         std::setlocale(LC_CTYPE, "C.UTF-8");
-    SetUpApplication(app);
+    setUpApplication(app);
 
     GameState state;
     Records records;

@@ -23,10 +23,10 @@ int main(int argc, char **argv)
     window.resize(446, 456);
     if (argc > 1 && QByteArray(argv[1]) == "faces") {
         auto *gothic = new QLabel(QStringLiteral("ハコロンメニュー"), &window);
-        gothic->setFont(JapaneseFont(FontSpec{Face::Gothic, 12, true}));
+        gothic->setFont(japaneseFont(FontSpec{Face::Gothic, 12, true}));
         gothic->move(150, 200);
         auto *mincho = new QLabel(QStringLiteral("0"), &window);
-        mincho->setFont(JapaneseFont(FontSpec{Face::Mincho, 15.6, true}));
+        mincho->setFont(japaneseFont(FontSpec{Face::Mincho, 15.6, true}));
         mincho->move(150, 240);
     }
     window.show();

@@ -23,7 +23,7 @@ struct SixFalling {
     {
         InitForm(s);
         host.rng.die(1, 0);
-        LevelChosen(s, host, 2);
+        levelChosen(s, host, 2);
         s.Game.CurDice = 75;
         for (int i = 70; i < 76; ++i) {
             s.Game.Dice[i] = DiceRec{i % 6 + 1, True, MotionFall, 0, i - 70};
@@ -32,7 +32,7 @@ struct SixFalling {
         s.Game.Dice[0].Active = False;
         if (rungs) // a ladder the dice keep turning on
             for (int row = 4; row < 60; row += 4)
-                BoardMouseDown(s, host, 1, 0, float(40 * (1 + row % 5) + 1), float(5 * row + 1));
+                picAMD_MouseDown(s, host, 1, 0, float(40 * (1 + row % 5) + 1), float(5 * row + 1));
     }
     // Back to the top before any die would land: every timed tick is a plain move.
     void rewind()
@@ -47,7 +47,7 @@ void tickSixFalling(benchmark::State &state)
 {
     SixFalling game(state.range(0) != 0);
     for (auto _ : state) {
-        Tick(game.s, game.host);
+        tick(game.s, game.host);
         game.rewind();
         benchmark::ClobberMemory();
     }

@@ -123,7 +123,7 @@ private:
     // Answers whatever modal window is up, as a player would.
     void player()
     {
-        QWidget *modal = TopModal();
+        QWidget *modal = topModal();
         if (auto *menu = qobject_cast<frmMenu *>(modal)) {
             const double t = now();
             menu->findChild<QPushButton *>(QStringLiteral("cmdMod0"))->click();
@@ -184,7 +184,7 @@ int main(int argc, char **argv)
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("hakoron"));
-    SetUpApplication(app);
+    setUpApplication(app);
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 60;
     const int landings = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 4;
 

@@ -166,7 +166,7 @@ void onTheBytes(const QByteArray &content, size_t pick, int32_t length, const QS
         table.HiDate[i] = before[i * 3 + 2];
         require(scoreFromText(signedNumber(table.HiScore[i])) == table.HiScore[i], "a stored score reads back");
     }
-    require(HighScoreListing(table).count(QStringLiteral("\r\n")) == 12, "the listing has twelve lines");
+    require(highScoreListing(table).count(QStringLiteral("\r\n")) == 12, "the listing has twelve lines");
     require(leftCharacters(nameFromAnswer(value), 10) == nameFromAnswer(value), "a name has at most 10 characters");
 }
 

@@ -204,7 +204,7 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
     World w(place, content);
     std::optional<QByteArray> model = w.content();
     HighScoreTable table;
-    LoadHighScores(table, Path, w.files);
+    loadHighScores(table, Path, w.files);
     require(sameTable(table, w.readable() ? tableOf(model.value_or(QByteArray())) : HighScoreTable()),
             "loading gives the file's records");
     for (qsizetype i = 0; i + 1 < ops.size(); i += 2) {
@@ -257,7 +257,7 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             const HighScoreTable earlier = table; // with the records that wait to be stored
             const auto answer = [&](const QString &, const QString &, const QString &) { return value; };
             const bool seeded = w.place == Place::Seeded;
-            const RecordOutcome o = RecordHighScore(table, int16_t(l), score, Path, answer, [day] { return day; },
+            const RecordOutcome o = recordHighScore(table, int16_t(l), score, Path, answer, [day] { return day; },
                                                     seeded ? QString::fromStdString(Seed) : QString(),
                                                     StoreAccess{&w.files, {}});
             // A fault may keep the file's own best from this copy's sight before the name box.
@@ -298,7 +298,7 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             break;
         }
         default:
-            LoadHighScores(table, Path, w.files);
+            loadHighScores(table, Path, w.files);
             if (!w.files.faultFired())
                 require(sameTable(table, w.readable() ? tableOf(now) : HighScoreTable()), "loading gives the file's records");
             break;

@@ -17,7 +17,7 @@ void squashFrame(QImage &dst, int x, int y, const QImage &sheet, int k)
     constexpr int last = SquashHeight - 1;
     for (int row = 0; row <= last; ++row) {
         const int src = (row * (DieSize - 1) + last / 2) / last;
-        Blit(dst, x, y + row, sheet, DieSize * k, src, DieSize, 1);
+        blit(dst, x, y + row, sheet, DieSize * k, src, DieSize, 1);
     }
 }
 
@@ -30,7 +30,7 @@ int counterIndex(int level, int m) { return FaceCount * (level - 1) + m - 1; }
 void raiseCounter(GameState &s, int level, int m)
 {
     QString &caption = s.Screen.lbldeld[counterIndex(level, m)];
-    caption = Num(caption.toLongLong() + 1);
+    caption = num(caption.toLongLong() + 1);
 }
 
 // All three labels go to the landing bin and show, the later two still empty.
@@ -44,7 +44,7 @@ void showPopUps(GameState &s, int lane)
 
 void popUp(GameState &s, GameHost &host, int n, int points)
 {
-    s.Screen.lblScr[n].Caption = QLatin1Char('+') + Num(points);
+    s.Screen.lblScr[n].Caption = QLatin1Char('+') + num(points);
     host.doEvents();
     s.Game.Score += points;
 }
@@ -61,7 +61,7 @@ void closePopUps(GameState &s, GameHost &host)
 // The squash picture shows through a pause before the merged die is drawn.
 void squash(GameState &s, GameHost &host, int lane, int picture, int f)
 {
-    DrawSquash(s, lane, picture, f);
+    drawSquash(s, lane, picture, f);
     host.refresh(Surface::Board);
     host.sleep(SquashPause);
 }
@@ -172,11 +172,11 @@ void SetBin(GameState &s, GameHost &host, int lane, int row, int value)
     if (value == 7)
         value = 0;
     s.Game.Bins[lane][row] = value;
-    Blit(s.Screen.picAMD, binLeft(lane), binTop(row), s.Screen.picDice_Kage, DieSize * value, 0, DieSize, DieSize);
+    blit(s.Screen.picAMD, binLeft(lane), binTop(row), s.Screen.picDice_Kage, DieSize * value, 0, DieSize, DieSize);
     host.refresh(Surface::Board);
 }
 
-void DrawSquash(GameState &s, int lane, int picture, int f)
+void drawSquash(GameState &s, int lane, int picture, int f)
 {
     const int x0 = binLeft(lane);
     const SquashTops tops = SquashPicture[size_t(picture - 1)];

@@ -19,6 +19,6 @@ enum class Landing {
 Landing LandDice(GameState &s, GameHost &host, int lane, int f, int i);
 
 // The two halves of a merge, each frame squeezed to 25 x 12 (exposed for tests).
-void DrawSquash(GameState &s, int lane, int picture, int f);
+void drawSquash(GameState &s, int lane, int picture, int f);
 
 } // namespace basAmida

@@ -6,7 +6,7 @@
 
 namespace basAmida {
 
-void FillBox(QImage &img, int x1, int y1, int x2, int y2, QRgb colour)
+void fillBox(QImage &img, int x1, int y1, int x2, int y2, QRgb colour)
 {
     x1 = std::max(x1, 0), y1 = std::max(y1, 0);
     x2 = std::min(x2, img.width() - 1), y2 = std::min(y2, img.height() - 1);
@@ -16,7 +16,7 @@ void FillBox(QImage &img, int x1, int y1, int x2, int y2, QRgb colour)
     }
 }
 
-void Blit(QImage &dst, int dx, int dy, const QImage &src, int sx, int sy, int w, int h)
+void blit(QImage &dst, int dx, int dy, const QImage &src, int sx, int sy, int w, int h)
 {
     Q_ASSERT(dst.format() == src.format() && dst.depth() == 32);
     const int x0 = std::max({0, -dx, -sx}), y0 = std::max({0, -dy, -sy});
@@ -43,9 +43,9 @@ void InitForm(GameState &s)
     screen.picAMD.fill(Qt::white);
 
     const int c = Int(double(BoardWidth - LaneWidth) / LaneWidth);
-    FillBox(screen.picAMD, LaneWidth, FieldTop, c * LaneWidth, FieldBottom, FieldColour);
+    fillBox(screen.picAMD, LaneWidth, FieldTop, c * LaneWidth, FieldBottom, FieldColour);
     for (int k = 1; k <= LaneCount; ++k)
-        FillBox(screen.picAMD, k * LaneWidth - 2, FieldTop, k * LaneWidth + 2, FieldBottom, PostColour);
+        fillBox(screen.picAMD, k * LaneWidth - 2, FieldTop, k * LaneWidth + 2, FieldBottom, PostColour);
 
     s.Game.RowCount = Int(double(GridFoot) / StepSize);
     s.Game.RungGrid.reset(s.Game.RowCount);
@@ -69,7 +69,7 @@ RungCell RungAt(const GameState &s, double x, double y)
     return beside ? RungCell::Beside : RungCell::Free;
 }
 
-void BoardMouseDown(GameState &s, GameHost &host, int button, int shift, float X, float Y)
+void picAMD_MouseDown(GameState &s, GameHost &host, int button, int shift, float X, float Y)
 {
     Q_UNUSED(button);
     Q_UNUSED(shift);
@@ -80,12 +80,12 @@ void BoardMouseDown(GameState &s, GameHost &host, int button, int shift, float X
     const int g = sx / LaneWidth, r = sy / StepSize;
     switch (RungAt(s, sx, sy)) {
     case RungCell::Free:
-        FillBox(s.Screen.picAMD, sx, sy, sx + LaneWidth, sy + StepSize, PostColour);
+        fillBox(s.Screen.picAMD, sx, sy, sx + LaneWidth, sy + StepSize, PostColour);
         s.Game.RungGrid(g, r) = 1;
         break;
     case RungCell::Rung:
         // The three columns left at each end lie inside the posts.
-        FillBox(s.Screen.picAMD, sx + 3, sy, sx + LaneWidth - 3, sy + StepSize, FieldColour);
+        fillBox(s.Screen.picAMD, sx + 3, sy, sx + LaneWidth - 3, sy + StepSize, FieldColour);
         s.Game.RungGrid(g, r) = 0;
         break;
     case RungCell::Beside:

@@ -3,7 +3,7 @@
 
 #include <QImageReader>
 
-QImage ReadPng(const QString &path)
+QImage readPng(const QString &path)
 {
     // Named and not guessed: guessing loads every image plugin to ask it first.
     QImageReader reader(path, "png");
@@ -14,7 +14,7 @@ QImage ReadPng(const QString &path)
 namespace {
 QImage loadSheet(const QString &path)
 {
-    const QImage img = ReadPng(path);
+    const QImage img = readPng(path);
     return img.isNull() ? QImage(175, 25, QImage::Format_RGB32) : img.convertToFormat(QImage::Format_RGB32);
 }
 } // namespace

@@ -32,7 +32,7 @@ inline constexpr int32_t MotionLeft = 4;
 inline constexpr int32_t MotionRight = 6;
 
 // One of the game's own PNG pictures; a null image if it cannot be read.
-QImage ReadPng(const QString &path);
+QImage readPng(const QString &path);
 
 // A die's picture over the board. The window paints it; the rules move it.
 struct Sprite {
@@ -110,4 +110,4 @@ struct GameState {
 };
 
 // The plain decimal form of a number that fills every label.
-inline QString Num(qint64 n) { return QString::number(n); }
+inline QString num(qint64 n) { return QString::number(n); }

@@ -15,7 +15,7 @@ float laneLeft(const GameState &s, int lane)
 
 void copyFrame(QImage &picture, const QImage &sheet, int face)
 {
-    Blit(picture, 0, 0, sheet, DieSize * face, 0, DieSize, DieSize);
+    blit(picture, 0, 0, sheet, DieSize * face, 0, DieSize, DieSize);
 }
 
 // One of six, for a face and a lane alike.
@@ -26,14 +26,14 @@ void createNextDie(GameState &s, GameHost &host)
     s.Game.CurDice += 1;
     NewDice(s, host, s.Game.CurDice);
     ShowDice(s, s.Game.CurDice);
-    s.Screen.lblDices = Num(s.Game.CurDice + 1);
-    s.Screen.lblDiceMax = Num(DiceQuota[s.Game.Level] - s.Game.CurDice);
+    s.Screen.lblDices = num(s.Game.CurDice + 1);
+    s.Screen.lblDiceMax = num(DiceQuota[s.Game.Level] - s.Game.CurDice);
     host.refresh(Surface::Panel);
 }
 
 void showScore(GameState &s, GameHost &host)
 {
-    s.Screen.lblScore = Num(s.Game.Score);
+    s.Screen.lblScore = num(s.Game.Score);
     host.refresh(Surface::Panel);
 }
 
@@ -145,7 +145,7 @@ void StartGame(GameState &s, GameHost &host)
     host.setTimerEnabled(true);
     for (int lane = 0; lane < LaneCount; ++lane)
         SetBin(s, host, lane, 1, lane + 1);
-    s.Screen.lblDiceMax = Num(DiceQuota[s.Game.Level]);
+    s.Screen.lblDiceMax = num(DiceQuota[s.Game.Level]);
     host.refresh(Surface::MainWindow);
     host.closeLevelMenu();
     s.Game.CurDice = 0;
@@ -184,7 +184,7 @@ void ShowDice(GameState &s, int16_t index)
     sp.Visible = true;
 }
 
-void Tick(GameState &s, GameHost &host)
+void tick(GameState &s, GameHost &host)
 {
     // Fixed for the pass: a die made during it moves in it only within this.
     const int bound = s.Game.CurDice + 1;
@@ -212,20 +212,20 @@ void EndGame(GameState &s, GameHost &host, GameEnd end)
     host.showResult(cleared ? QStringLiteral("ゲームクリア！") : QStringLiteral("ゲームオーバー"), cleared);
 }
 
-void TimerEvent(GameState &s, GameHost &host)
+void tmrAMD_Timer(GameState &s, GameHost &host)
 {
     if (s.Run.TickRunning)
         return; // dropped: the running pass is still moving these dice
     s.Run.TickRunning = true;
-    Tick(s, host);
+    tick(s, host);
     s.Run.TickRunning = false;
     if (s.Run.RestartPending) {
         s.Run.RestartPending = false;
-        RestartCommand(s, host);
+        restartCommand(s, host);
     }
 }
 
-void RestartCommand(GameState &s, GameHost &host)
+void restartCommand(GameState &s, GameHost &host)
 {
     if (s.Run.TickRunning) {
         s.Run.RestartPending = true;
@@ -238,7 +238,7 @@ void RestartCommand(GameState &s, GameHost &host)
     host.openLevelMenu();
 }
 
-void LevelChosen(GameState &s, GameHost &host, int16_t level)
+void levelChosen(GameState &s, GameHost &host, int16_t level)
 {
     s.Game.Level = level;
     StartGame(s, host);

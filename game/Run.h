@@ -12,13 +12,13 @@ void StartGame(GameState &s, GameHost &host);
 void NewDice(GameState &s, GameHost &host, int16_t index);
 void ShowDice(GameState &s, int16_t index);
 // One pass over the dice; the timer's tick.
-void Tick(GameState &s, GameHost &host);
+void tick(GameState &s, GameHost &host);
 
 // What the timer event runs: a tick, never nested inside another one.
-void TimerEvent(GameState &s, GameHost &host);
+void tmrAMD_Timer(GameState &s, GameHost &host);
 // "始めから": waits for a running tick to return before it resets anything.
-void RestartCommand(GameState &s, GameHost &host);
+void restartCommand(GameState &s, GameHost &host);
 // A level button of the level menu.
-void LevelChosen(GameState &s, GameHost &host, int16_t level);
+void levelChosen(GameState &s, GameHost &host, int16_t level);
 
 } // namespace basAmida

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <cstring>
 
-void Activate(QWidget *window)
+void activate(QWidget *window)
 {
-    if (IsWayland()) {
+    if (isWayland()) {
         if (const QWindow *focus = QGuiApplication::focusWindow(); focus && !focus->handle())
             return;
     }
@@ -54,20 +54,20 @@ void endLaunchFeedback(xcb_connection_t *c, xcb_window_t from, xcb_window_t root
 
 } // namespace
 
-void BringToFront(QWidget *window, const LaunchToken &token)
+void bringToFront(QWidget *window, const LaunchToken &token)
 {
     xcb_connection_t *c = x11::connection();
     if (!c) {
         // Qt's Wayland platform hands the compositor this token with the request.
         if (!token.activation.isEmpty())
             qputenv("XDG_ACTIVATION_TOKEN", token.activation);
-        BringGameBack(window);
+        bringGameBack(window);
         return;
     }
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
-    QWidget *target = TopModal();
+    QWidget *target = topModal();
     if (!target)
         target = window;
     // Some window managers (KWin) keep a dialog minimised when its owner comes back.
@@ -79,12 +79,12 @@ void BringToFront(QWidget *window, const LaunchToken &token)
     if (x11::windowManagerRunning(c)) {
         // Qt would give the time of the game's own last event, which a window manager that
         // keeps focus from stealers takes as older than the player's last click elsewhere.
-        xcb_client_message_event_t activate{};
-        activate.format = 32;
-        activate.type = x11::atom(c, "_NET_ACTIVE_WINDOW");
-        activate.data.data32[0] = 1; // from an application
-        activate.data.data32[1] = launchTime(token.startupId);
-        x11::sendToRoot(c, id, root, activate);
+        xcb_client_message_event_t request{};
+        request.format = 32;
+        request.type = x11::atom(c, "_NET_ACTIVE_WINDOW");
+        request.data.data32[0] = 1; // from an application
+        request.data.data32[1] = launchTime(token.startupId);
+        x11::sendToRoot(c, id, root, request);
     } else {
         target->activateWindow();
     }

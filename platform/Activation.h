@@ -10,7 +10,7 @@ class QWidget;
 // behalf of the window that has the focus, and a dialog closed a moment ago may still be
 // that window, with no surface left: the request would crash the game. Then nothing is
 // asked, and the compositor hands the focus on itself.
-void Activate(QWidget *window);
+void activate(QWidget *window);
 
 // What a launcher hands the program it starts, so that the compositor or window
 // manager lets it take the focus: XDG_ACTIVATION_TOKEN on Wayland, DESKTOP_STARTUP_ID on X11.
@@ -22,4 +22,4 @@ struct LaunchToken {
 // Brings the running game to the front for a later start: the main window
 // back from minimised, then it or its open dialog raised and activated with
 // the later start's token, and the launcher's busy feedback ended.
-void BringToFront(QWidget *window, const LaunchToken &token);
+void bringToFront(QWidget *window, const LaunchToken &token);

@@ -27,11 +27,11 @@ public:
 
 } // namespace
 
-void SetUpApplication(QApplication &app)
+void setUpApplication(QApplication &app)
 {
     QCoreApplication::installTranslator(new QtTexts(&app));
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(new GameStyle(fusion));
-    QApplication::setFont(JapaneseFont(FontSpec{Face::Gothic, 9}));
-    FollowCompositorSizes(app);
+    QApplication::setFont(japaneseFont(FontSpec{Face::Gothic, 9}));
+    followCompositorSizes(app);
 }

@@ -6,4 +6,4 @@ class QApplication;
 
 // Qt's own Japanese captions whatever the locale, the style and default font,
 // and fixed windows that survive a compositor's maximise.
-void SetUpApplication(QApplication &app);
+void setUpApplication(QApplication &app);

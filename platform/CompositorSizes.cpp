@@ -69,8 +69,8 @@ void FixedWindowStates::painted(QWidget *window)
     QMetaObject::invokeMethod(window, [window] { takeAnySize(window); }, Qt::QueuedConnection);
 }
 
-void FollowCompositorSizes(QCoreApplication &app)
+void followCompositorSizes(QCoreApplication &app)
 {
-    if (IsWayland())
+    if (isWayland())
         app.installEventFilter(new FixedWindowStates(&app));
 }

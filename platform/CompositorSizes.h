@@ -33,4 +33,4 @@ private:
 };
 
 // FixedWindowStates for every window of the application, on Wayland only.
-void FollowCompositorSizes(QCoreApplication &app);
+void followCompositorSizes(QCoreApplication &app);

@@ -41,7 +41,7 @@ public:
 
 DesktopAnswer &answerFor(QWidget &dialog)
 {
-    QWidget *keeper = OwnerWindow(&dialog);
+    QWidget *keeper = ownerWindow(&dialog);
     if (!keeper)
         keeper = &dialog;
     if (auto *known = dynamic_cast<DesktopAnswer *>(
@@ -53,7 +53,7 @@ DesktopAnswer &answerFor(QWidget &dialog)
 // Own caption unless the window manager is known, or about to be asked, to show its title bar.
 bool startsWithOwnCaption(const DesktopAnswer &known)
 {
-    if (!IsX11() || !WindowManagerRunning())
+    if (!isX11() || !windowManagerRunning())
         return true;
     return known.titleOnly.has_value() && !*known.titleOnly;
 }
@@ -128,9 +128,9 @@ void DialogFrame::shown()
     place_(*this);
     // The window exists by now but is not yet mapped, which is when window managers read the hints.
     if (own_)
-        AskMoveOnlyUndecorated(dialog_.windowHandle());
+        askMoveOnlyUndecorated(dialog_.windowHandle());
     else
-        AskTitleOnly(dialog_.windowHandle());
+        askTitleOnly(dialog_.windowHandle());
     if (asking_) {
         waited_ = 0;
         QTimer::singleShot(AskEveryMs, this, [this] { readWindowManager(); });
@@ -141,7 +141,7 @@ void DialogFrame::shown()
 // to press, or the own caption from now on, this dialog switching over in place.
 void DialogFrame::readWindowManager()
 {
-    const std::optional<TitleAnswer> answer = AnswerToTitleOnly(dialog_.windowHandle());
+    const std::optional<TitleAnswer> answer = answerToTitleOnly(dialog_.windowHandle());
     waited_ += AskEveryMs;
     if (!answer && waited_ < AskForMs && dialog_.isVisible()) {
         QTimer::singleShot(AskEveryMs, this, [this] { readWindowManager(); });
@@ -153,7 +153,7 @@ void DialogFrame::readWindowManager()
     if (*known.titleOnly) {
         known.frame = answer->frame;
     } else {
-        AskMoveOnlyUndecorated(dialog_.windowHandle());
+        askMoveOnlyUndecorated(dialog_.windowHandle());
         setOwnCaption(true);
     }
     place_(*this);
@@ -237,10 +237,10 @@ CaptionedDialog::CaptionedDialog(QWidget *parent, const QSize &clientSize)
         [this](DialogFrame &) { place(); });
 }
 
-int ExecBox(QDialog &box)
+int execBox(QDialog &box)
 {
     new DialogFrame(
         box, [&box](const QMargins &m) { box.setContentsMargins(m); },
         [](DialogFrame &frame) { frame.centreOnParent(); });
-    return ExecModal(box);
+    return execModal(box);
 }

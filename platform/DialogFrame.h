@@ -81,4 +81,4 @@ private:
 
 // Gives a message box or input box the dialogs' frame, centred on the window that
 // opens it, and runs it modal.
-int ExecBox(QDialog &box);
+int execBox(QDialog &box);

@@ -6,9 +6,9 @@
 #include <array>
 #include <cmath>
 
-int PixelsForPoints(double points) { return int(std::lround(points * 96.0 / 72.0)); }
+int pixelsForPoints(double points) { return int(std::lround(points * 96.0 / 72.0)); }
 
-QStringList InstalledFamilies(const QStringList &wanted, const QStringList &installed)
+QStringList installedFamilies(const QStringList &wanted, const QStringList &installed)
 {
     QStringList found;
     for (const QString &family : wanted)
@@ -17,26 +17,26 @@ QStringList InstalledFamilies(const QStringList &wanted, const QStringList &inst
     return found.isEmpty() ? wanted : found;
 }
 
-const QStringList &FaceFamilies(Face face)
+const QStringList &faceFamilies(Face face)
 {
     static const std::array<QStringList, 2> lists = [] {
         const QStringList installed = QFontDatabase::families();
         return std::array{
-            InstalledFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+            installedFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
                                QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")},
                               installed),
-            InstalledFamilies({QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("MS PMincho"), QStringLiteral("IPAPMincho"),
+            installedFamilies({QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("MS PMincho"), QStringLiteral("IPAPMincho"),
                                QStringLiteral("Noto Serif CJK JP")},
                               installed)};
     }();
     return lists[face == Face::Gothic ? 0 : 1];
 }
 
-QFont JapaneseFont(const FontSpec &want)
+QFont japaneseFont(const FontSpec &want)
 {
     QFont font;
-    font.setFamilies(FaceFamilies(want.face));
-    font.setPixelSize(PixelsForPoints(want.points));
+    font.setFamilies(faceFamilies(want.face));
+    font.setPixelSize(pixelsForPoints(want.points));
     font.setBold(want.bold);
     font.setItalic(want.italic);
     font.setUnderline(want.underline);

@@ -17,13 +17,13 @@ struct FontSpec {
     bool underline = false;
 };
 
-QFont JapaneseFont(const FontSpec &want);
-int PixelsForPoints(double points);
+QFont japaneseFont(const FontSpec &want);
+int pixelsForPoints(double points);
 
 // The families of a face that are installed, in the order of preference,
 // looked up once: a name that is not installed costs fontconfig a round of
 // matching at the first layout of every size.
-const QStringList &FaceFamilies(Face face);
+const QStringList &faceFamilies(Face face);
 // Those of wanted that installed holds, in wanted's order; all of wanted when
 // it holds none, so fontconfig still finds a substitute.
-QStringList InstalledFamilies(const QStringList &wanted, const QStringList &installed);
+QStringList installedFamilies(const QStringList &wanted, const QStringList &installed);

@@ -58,11 +58,11 @@ class ModalBlock final : public QObject {
 public:
     explicit ModalBlock(QDialog &dialog)
         : dialog_(&dialog)
-        , depth_(depthOf(TopModal()) + 1)
+        , depth_(depthOf(topModal()) + 1)
     {
         dialog.setProperty(Depth, depth_);
         qApp->installEventFilter(this);
-        if (QWidget *owner = OwnerWindow(&dialog); owner && owner->windowHandle()) {
+        if (QWidget *owner = ownerWindow(&dialog); owner && owner->windowHandle()) {
             ownerDown_ = owner->windowHandle()->windowState() == Qt::WindowMinimized;
             connect(owner->windowHandle(), &QWindow::windowStateChanged, this,
                     [this](Qt::WindowState state) { followOwner(state); });
@@ -95,7 +95,7 @@ protected:
     }
 
 private:
-    bool onTop() const { return TopModal() == dialog_; }
+    bool onTop() const { return topModal() == dialog_; }
 
     // Whether the widget's window is neither the dialog nor opened from it.
     bool blocks(const QWidget *widget) const
@@ -117,7 +117,7 @@ private:
             return;
         if (down)
             later(minimiseAll);
-        else if (!IsWayland())
+        else if (!isWayland())
             later(bringAllBack);
     }
 
@@ -135,7 +135,7 @@ private:
             d->raise();
         }
         if (!open.empty())
-            BringBack(open.back());
+            bringBack(open.back());
     }
 
     // After the event: the window it reached finishes with it first.
@@ -148,7 +148,7 @@ private:
 
 } // namespace
 
-QWidget *OwnerWindow(const QWidget *dialog)
+QWidget *ownerWindow(const QWidget *dialog)
 {
     QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
     while (owner && owner->parentWidget())
@@ -156,7 +156,7 @@ QWidget *OwnerWindow(const QWidget *dialog)
     return owner;
 }
 
-QDialog *TopModal()
+QDialog *topModal()
 {
     const std::vector<QDialog *> open = openModals();
     return open.empty() ? nullptr : open.back();
@@ -169,18 +169,18 @@ void showAnew(QWidget *window)
 {
     window->hide();
     window->show();
-    Activate(window);
+    activate(window);
 }
 
 } // namespace
 
-void BringBack(QWidget *window)
+void bringBack(QWidget *window)
 {
     if (!window->isVisible())
         return;
     unminimise(window);
     window->raise();
-    Activate(window);
+    activate(window);
     // A compositor may keep the focus from a request it does not tie to the player's last
     // press (mutter's is the press, while the button is down), and none says it has hidden
     // a window: one that still has no focus then is shown anew.
@@ -190,7 +190,7 @@ void BringBack(QWidget *window)
     });
 }
 
-void BringGameBack(QWidget *main)
+void bringGameBack(QWidget *main)
 {
     unminimise(main);
     main->show();
@@ -201,8 +201,8 @@ void BringGameBack(QWidget *main)
         unminimise(d);
         d->raise();
     }
-    Activate(front);
-    if (!IsWayland())
+    activate(front);
+    if (!isWayland())
         return;
     // The main window too may be hidden where it can be minimised and never brought back
     // (weston): then all of them are shown anew, the dialogs over it.
@@ -215,7 +215,7 @@ void BringGameBack(QWidget *main)
     });
 }
 
-int ExecModal(QDialog &dialog)
+int execModal(QDialog &dialog)
 {
     // A menu of the window behind, still open, would keep the pointer to itself.
     while (QWidget *popup = QApplication::activePopupWidget())
@@ -230,13 +230,13 @@ int ExecModal(QDialog &dialog)
     dialog.setResult(0);
     dialog.show();
     // As a window manager would; an X server without one leaves the focus where it was.
-    if (!finished && IsX11() && !WindowManagerRunning())
-        Activate(&dialog);
+    if (!finished && isX11() && !windowManagerRunning())
+        activate(&dialog);
     if (!finished)
         loop.exec(QEventLoop::DialogExec);
     // Without a window manager the X server would leave the focus on the root window; a
     // compositor hands it back itself.
-    if (QWidget *owner = dialog.parentWidget(); owner && !IsWayland() && owner->window()->isVisible())
-        Activate(owner->window());
+    if (QWidget *owner = dialog.parentWidget(); owner && !isWayland() && owner->window()->isVisible())
+        activate(owner->window());
     return dialog.result();
 }

@@ -14,17 +14,17 @@ class QWidget;
 // Meanwhile the game's other windows take no input; a press on one of them, or the
 // desktop activating one, brings the dialog back and in front. The dialogs go down when
 // the window they belong to is minimised and come back with it.
-int ExecModal(QDialog &dialog);
+int execModal(QDialog &dialog);
 
 // The modal dialog on top, or nullptr.
-QDialog *TopModal();
+QDialog *topModal();
 
 // The top window a dialog belongs to, through any dialogs between; nullptr for a window of its own.
-QWidget *OwnerWindow(const QWidget *dialog);
+QWidget *ownerWindow(const QWidget *dialog);
 
 // Brings a window the desktop may have minimised or hidden back and in front. One the
 // desktop does not then give the focus is shown anew.
-void BringBack(QWidget *window);
+void bringBack(QWidget *window);
 // Brings the game back for a later start: the main window, its open dialogs over it,
 // and the focus to the one on top.
-void BringGameBack(QWidget *main);
+void bringGameBack(QWidget *main);

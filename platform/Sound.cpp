@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-QStringList SoundFiles(const QString &appDir)
+QStringList soundFiles(const QString &appDir)
 {
     QStringList files;
     for (int n = 1; n <= 3; ++n)
@@ -22,7 +22,7 @@ QStringList SoundFiles(const QString &appDir)
     return files;
 }
 
-std::optional<Wave> ReadWave(const QByteArray &file)
+std::optional<Wave> readWave(const QByteArray &file)
 {
     if (file.size() < 12 || !file.startsWith("RIFF") || file.mid(8, 4) != "WAVE")
         return std::nullopt;
@@ -82,7 +82,7 @@ struct Alsa {
 
 // Kept loaded for the rest of the run: its plugins may leave threads and
 // exit handlers behind.
-std::optional<Alsa> LoadAlsa(std::string &why)
+std::optional<Alsa> loadAlsa(std::string &why)
 {
     void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
@@ -101,9 +101,9 @@ std::optional<Alsa> LoadAlsa(std::string &why)
 }
 
 // ALSA's own messages would fill stderr with a dozen lines where there is no card.
-void Quiet(const char *, int, const char *, int, const char *, ...) {}
+void quiet(const char *, int, const char *, int, const char *, ...) {}
 
-snd_pcm_format_t FormatOf(int bits)
+snd_pcm_format_t formatOf(int bits)
 {
     switch (bits) {
     case 8:
@@ -117,7 +117,7 @@ snd_pcm_format_t FormatOf(int bits)
     }
 }
 
-bool SameFormat(const Wave *a, const Wave *b)
+bool sameFormat(const Wave *a, const Wave *b)
 {
     return a && b && a->channels == b->channels && a->rate == b->rate && a->bits == b->bits;
 }
@@ -148,7 +148,7 @@ Waves readWaves(const QStringList &files, OneLine &say)
         if (!file.exists())
             continue;
         if (file.open(QIODevice::ReadOnly))
-            waves[i] = ReadWave(file.readAll());
+            waves[i] = readWave(file.readAll());
         if (!waves[i])
             say(files[qsizetype(i)].toStdString() + " is no PCM wave; it stays silent");
     }
@@ -172,12 +172,12 @@ public:
     bool open(OneLine &say)
     {
         std::string why;
-        alsa_ = LoadAlsa(why);
+        alsa_ = loadAlsa(why);
         if (!alsa_) {
             say("no sound: " + why);
             return false;
         }
-        alsa_->snd_lib_error_set_handler(Quiet);
+        alsa_->snd_lib_error_set_handler(quiet);
         // Non-blocking: a device held by another program must not hold this thread.
         // "pulse" reaches a PulseAudio or PipeWire server where ALSA's default
         // does not lead to it (PipeWire without its ALSA plugin).
@@ -198,9 +198,9 @@ public:
         alsa_->snd_pcm_drop(pcm_);
         if (!wave)
             return nullptr;
-        const int err = SameFormat(set_, wave)
+        const int err = sameFormat(set_, wave)
                             ? alsa_->snd_pcm_prepare(pcm_)
-                            : alsa_->snd_pcm_set_params(pcm_, FormatOf(wave->bits), SND_PCM_ACCESS_RW_INTERLEAVED,
+                            : alsa_->snd_pcm_set_params(pcm_, formatOf(wave->bits), SND_PCM_ACCESS_RW_INTERLEAVED,
                                                         unsigned(wave->channels), unsigned(wave->rate), 1, LatencyUs);
         set_ = err < 0 ? nullptr : wave;
         if (err < 0)
@@ -238,7 +238,7 @@ private:
 } // namespace
 
 ThreadedSoundPlayer::ThreadedSoundPlayer(const QString &appDir)
-    : files_(SoundFiles(appDir))
+    : files_(soundFiles(appDir))
 {
 }
 

@@ -19,7 +19,7 @@ public:
 };
 
 // AppDir + "wav/1.wav" .. "wav/3.wav".
-QStringList SoundFiles(const QString &appDir);
+QStringList soundFiles(const QString &appDir);
 
 // The samples of an integer PCM wave, in the file's own format.
 struct Wave {
@@ -31,7 +31,7 @@ struct Wave {
 
 // A RIFF WAVE file of integer PCM; nothing for anything else. A data chunk
 // cut short by the end of the file keeps the frames that are there.
-std::optional<Wave> ReadWave(const QByteArray &file);
+std::optional<Wave> readWave(const QByteArray &file);
 
 // Plays through ALSA's default device (or its "pulse" device where the
 // default cannot be opened) from a thread of its own: the game's

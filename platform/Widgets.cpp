@@ -37,7 +37,7 @@ protected:
 
 } // namespace
 
-void SetBackground(QWidget *w, const QColor &colour)
+void setBackground(QWidget *w, const QColor &colour)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, colour);
@@ -46,7 +46,7 @@ void SetBackground(QWidget *w, const QColor &colour)
     w->setAutoFillBackground(true);
 }
 
-void SetTextColour(QWidget *w, const QColor &colour)
+void setTextColour(QWidget *w, const QColor &colour)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, colour);
@@ -54,18 +54,18 @@ void SetTextColour(QWidget *w, const QColor &colour)
     w->setPalette(p);
 }
 
-QLabel *MakeLabel(QWidget *parent, const QRect &geometry, const QString &caption, const LabelLook &look)
+QLabel *makeLabel(QWidget *parent, const QRect &geometry, const QString &caption, const LabelLook &look)
 {
     auto *label = new QLabel(caption, parent);
     label->setGeometry(geometry);
     label->setAlignment(look.align);
     label->setTextFormat(Qt::PlainText);
     if (look.font)
-        label->setFont(JapaneseFont(*look.font));
+        label->setFont(japaneseFont(*look.font));
     if (look.text)
-        SetTextColour(label, *look.text);
+        setTextColour(label, *look.text);
     if (look.background)
-        SetBackground(label, *look.background);
+        setBackground(label, *look.background);
     switch (look.border) {
     case Border::Sunken:
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -81,12 +81,12 @@ QLabel *MakeLabel(QWidget *parent, const QRect &geometry, const QString &caption
     return label;
 }
 
-QPushButton *MakeButton(QWidget *parent, const QRect &geometry, const QString &caption, const FontSpec &font,
+QPushButton *makeButton(QWidget *parent, const QRect &geometry, const QString &caption, const FontSpec &font,
                         std::optional<QColor> background)
 {
     auto *button = background ? new ColourButton(caption, parent) : new QPushButton(caption, parent);
     button->setGeometry(geometry);
-    button->setFont(JapaneseFont(font));
+    button->setFont(japaneseFont(font));
     button->setAutoDefault(false);
     if (background) {
         QPalette p = button->palette();

@@ -26,11 +26,11 @@ struct LabelLook {
 // many pixels of the style's edge.
 inline constexpr int FaceInset = 2;
 
-QLabel *MakeLabel(QWidget *parent, const QRect &geometry, const QString &caption, const LabelLook &look = {});
-QPushButton *MakeButton(QWidget *parent, const QRect &geometry, const QString &caption, const FontSpec &font,
+QLabel *makeLabel(QWidget *parent, const QRect &geometry, const QString &caption, const LabelLook &look = {});
+QPushButton *makeButton(QWidget *parent, const QRect &geometry, const QString &caption, const FontSpec &font,
                         std::optional<QColor> background = std::nullopt);
-void SetBackground(QWidget *w, const QColor &colour);
-void SetTextColour(QWidget *w, const QColor &colour);
+void setBackground(QWidget *w, const QColor &colour);
+void setTextColour(QWidget *w, const QColor &colour);
 
 // A box with a sunken 3-D edge two pixels wide; children go on inner().
 class SunkenBox : public QWidget {

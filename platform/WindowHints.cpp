@@ -36,23 +36,23 @@ void askMotif(QWindow *window, uint32_t decorations)
 
 } // namespace
 
-void AskMoveOnlyUndecorated(QWindow *window) { askMotif(window, 0); }
+void askMoveOnlyUndecorated(QWindow *window) { askMotif(window, 0); }
 
-void AskTitleOnly(QWindow *window) { askMotif(window, DecorBorder | DecorTitle); }
+void askTitleOnly(QWindow *window) { askMotif(window, DecorBorder | DecorTitle); }
 
-bool WindowManagerRunning()
+bool windowManagerRunning()
 {
     xcb_connection_t *c = x11::connection();
     return c && x11::windowManagerRunning(c);
 }
 
-std::optional<TitleAnswer> AnswerToTitleOnly(QWindow *window)
+std::optional<TitleAnswer> answerToTitleOnly(QWindow *window)
 {
     xcb_connection_t *c = x11::connection();
     if (!c || !window)
         return TitleAnswer{};
     const auto actions = x11::property32(c, xcb_window_t(window->winId()), "_NET_WM_ALLOWED_ACTIONS");
-    const std::optional<QMargins> frame = FrameExtents(window);
+    const std::optional<QMargins> frame = frameExtents(window);
     if (!actions || !frame)
         return std::nullopt; // not managed yet
     TitleAnswer answer{true, *frame};
@@ -66,7 +66,7 @@ std::optional<TitleAnswer> AnswerToTitleOnly(QWindow *window)
 }
 
 
-std::optional<QMargins> FrameExtents(QWindow *window)
+std::optional<QMargins> frameExtents(QWindow *window)
 {
     xcb_connection_t *c = x11::connection();
     if (!c || !window)
@@ -80,7 +80,7 @@ std::optional<QMargins> FrameExtents(QWindow *window)
     return QMargins(logical((*e)[0]), logical((*e)[2]), logical((*e)[1]), logical((*e)[3])); // left, right, top, bottom
 }
 
-std::optional<QMargins> FrameToCome(QWindow *window)
+std::optional<QMargins> frameToCome(QWindow *window)
 {
     xcb_connection_t *c = x11::connection();
     if (!c || !window || !x11::windowManagerRunning(c))
@@ -94,7 +94,7 @@ std::optional<QMargins> FrameToCome(QWindow *window)
     // Window managers answer within a round trip or two (openbox, mutter); one that does
     // not take the request (KWin) never does.
     for (int tries = 0; tries < FrameAnswerTries; ++tries) {
-        if (const std::optional<QMargins> frame = FrameExtents(window))
+        if (const std::optional<QMargins> frame = frameExtents(window))
             return frame;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

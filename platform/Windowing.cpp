@@ -7,11 +7,11 @@ namespace {
 bool wayland(const QString &platform) { return platform.startsWith(u"wayland"); }
 } // namespace
 
-bool IsWayland() { return wayland(QGuiApplication::platformName()); }
+bool isWayland() { return wayland(QGuiApplication::platformName()); }
 
-bool IsX11() { return QGuiApplication::platformName() == u"xcb"; }
+bool isX11() { return QGuiApplication::platformName() == u"xcb"; }
 
-QString WindowingSystemName(const QString &platform)
+QString windowingSystemName(const QString &platform)
 {
     if (platform == u"xcb")
         return QStringLiteral("X11");

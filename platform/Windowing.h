@@ -5,10 +5,10 @@
 #include <QString>
 
 // Either of Qt's Wayland plugins.
-bool IsWayland();
+bool isWayland();
 // Qt's xcb plugin: an X server, with or without a window manager.
-bool IsX11();
+bool isX11();
 
 // The windowing system a Qt platform plugin stands for, as a player knows it:
 // "X11" for xcb, "Wayland" for either Wayland plugin, any other by its own name.
-QString WindowingSystemName(const QString &platform);
+QString windowingSystemName(const QString &platform);

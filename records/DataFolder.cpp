@@ -41,17 +41,17 @@ QString under(const QString &home, const char *folder)
 
 } // namespace
 
-QString DataFolderFrom(const QString &xdgDataHome, const QString &home, const std::function<QString()> &passwordHome)
+QString dataFolderFrom(const QString &xdgDataHome, const QString &home, const std::function<QString()> &passwordHome)
 {
     if (absolute(xdgDataHome))
         return QDir::cleanPath(xdgDataHome);
     return under(homeFrom(home, passwordHome), ".local/share");
 }
 
-QString PlayerDataFolder()
+QString playerDataFolder()
 {
     // Qt's test mode keeps tests out of the player's real folder; so does this.
     if (QStandardPaths::isTestModeEnabled())
         return under(homeFrom(variable("HOME"), fromPasswordDatabase), ".qttest/share");
-    return DataFolderFrom(variable("XDG_DATA_HOME"), variable("HOME"), fromPasswordDatabase);
+    return dataFolderFrom(variable("XDG_DATA_HOME"), variable("HOME"), fromPasswordDatabase);
 }

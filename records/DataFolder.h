@@ -9,6 +9,6 @@
 #include <functional>
 
 // The folder, or "" when there is no home at all.
-QString PlayerDataFolder();
+QString playerDataFolder();
 // The same from the values given ("" for a variable that is not set) and the password database.
-QString DataFolderFrom(const QString &xdgDataHome, const QString &home, const std::function<QString()> &passwordHome);
+QString dataFolderFrom(const QString &xdgDataHome, const QString &home, const std::function<QString()> &passwordHome);

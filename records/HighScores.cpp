@@ -143,7 +143,7 @@ QString nameFromAnswer(const QString &answer)
     return basKBN_API::leftCharacters(answer, NameLength);
 }
 
-LoadOutcome LoadHighScores(HighScoreTable &table, const QString &path, FileCalls &calls)
+LoadOutcome loadHighScores(HighScoreTable &table, const QString &path, FileCalls &calls)
 {
     // One reading of the file for all nine values, so a record another copy stores meanwhile
     // comes in whole or not at all.
@@ -156,12 +156,12 @@ LoadOutcome LoadHighScores(HighScoreTable &table, const QString &path, FileCalls
     return outcome;
 }
 
-QString LevelName(int16_t level)
+QString levelName(int16_t level)
 {
     return level >= 0 && size_t(level) < Sections.size() ? Sections[size_t(level)] : QString();
 }
 
-RecordOutcome RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
+RecordOutcome recordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
                               const AskName &askName, const Today &today, const QString &seed,
                               const StoreAccess &access)
 {
@@ -236,7 +236,7 @@ RecordOutcome RecordHighScore(HighScoreTable &table, int16_t level, int32_t scor
     return outcome;
 }
 
-QString HighScoreListing(const HighScoreTable &table)
+QString highScoreListing(const HighScoreTable &table)
 {
     QString text;
     for (size_t i = 0; i < Sections.size(); ++i) {

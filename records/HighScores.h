@@ -45,7 +45,7 @@ struct Records {
 
 // Fills the table from the profile file at path, read once; missing values give 0 and "", and so
 // does a file that cannot be read, which the outcome tells.
-LoadOutcome LoadHighScores(HighScoreTable &table, const QString &path,
+LoadOutcome loadHighScores(HighScoreTable &table, const QString &path,
                            basKBN_API::FileCalls &calls = basKBN_API::systemCalls());
 
 // The name box: returns the field's text, or "" for Cancel.
@@ -90,15 +90,15 @@ struct StoreAccess {
 // record, of any level, stores it with its own in the same replacement, unless the file holds
 // a higher one by then. An empty path is nowhere to store it. A path that does not exist yet
 // starts from the content of seed, when seed names a file.
-RecordOutcome RecordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
+RecordOutcome recordHighScore(HighScoreTable &table, int16_t level, int32_t score, const QString &path,
                               const AskName &askName, const Today &today, const QString &seed = QString(),
                               const StoreAccess &access = StoreAccess());
 
 // "初級", "中級" or "上級".
-QString LevelName(int16_t level);
+QString levelName(int16_t level);
 
 // The text of the high-score list box: twelve lines, each ended by CR LF.
-QString HighScoreListing(const HighScoreTable &table);
+QString highScoreListing(const HighScoreTable &table);
 
 // A stored score: the number the text begins with (blanks before it skipped), rounded half to even,
 // held to 32 bits; 0 when there is none.

@@ -53,7 +53,7 @@ QString where(const QString &label, const QString &file)
     return file.isEmpty() ? QString() : label + QDir::toNativeSeparators(file) + QLatin1Char('\n');
 }
 
-void storeBesideTheWindows(const std::function<void()> &store)
+void storeOnAThread(const std::function<void()> &store)
 {
     QEventLoop loop;
     const std::unique_ptr<QThread> thread(QThread::create(store));
@@ -78,13 +78,13 @@ void storeBesideTheWindows(const std::function<void()> &store)
 
 } // namespace
 
-void ShowHighScoreList(QWidget *parent, const HighScoreTable &table)
+void showHighScoreList(QWidget *parent, const HighScoreTable &table)
 {
     QMessageBox box(parent);
     box.setWindowTitle(QStringLiteral("ハイスコア"));
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::PlainText);
-    box.setText(HighScoreListing(table).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(highScoreListing(table).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // Cancel, Try Again, Continue, as the Windows box of this style reads in Japanese. Qt has no Continue
     // button and its translation has no access key for Retry, so all three are captioned here. One role
     // for all keeps them in this order on every desktop; whichever is pressed, the box just closes.
@@ -93,10 +93,10 @@ void ShowHighScoreList(QWidget *parent, const HighScoreTable &table)
     box.addButton(QStringLiteral("続行(&C)"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    ExecBox(box);
+    execBox(box);
 }
 
-QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title, const QString &offered)
+QString askNameBox(QWidget *parent, const QString &prompt, const QString &title, const QString &offered)
 {
     QInputDialog box(parent);
     box.setInputMode(QInputDialog::TextInput);
@@ -105,15 +105,15 @@ QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title,
     box.setTextValue(offered);
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("キャンセル"));
-    return ExecBox(box) == QDialog::Accepted ? box.textValue() : QString();
+    return execBox(box) == QDialog::Accepted ? box.textValue() : QString();
 }
 
-QString RecordNotKeptText(const RecordOutcome &o)
+QString recordNotKeptText(const RecordOutcome &o)
 {
     // The records of earlier games that waited for this one first, a line each.
     QString text;
     const auto record = [](int16_t level, int32_t score, const QString &name) {
-        return QStringLiteral("%1のハイスコア（%2点　%3）").arg(LevelName(level), QString::number(score), name);
+        return QStringLiteral("%1のハイスコア（%2点　%3）").arg(levelName(level), QString::number(score), name);
     };
     for (const UnsavedRecord &r : o.alsoNotKept)
         text += record(r.level, r.score, r.name) + QStringLiteral("と\n");
@@ -123,27 +123,27 @@ QString RecordNotKeptText(const RecordOutcome &o)
     return text + QStringLiteral("\n記録はハコロンを終了するまでハイスコアに残ります。\n次のハイスコアの時に、もう一度保存します。");
 }
 
-QString RecordsNotReadText(const LoadOutcome &o)
+QString recordsNotReadText(const LoadOutcome &o)
 {
     return QStringLiteral("ハイスコアのファイルを読めませんでした。\n") + reason(o.notRead, o.file) + QLatin1Char('\n')
            + where(QStringLiteral("場所："), o.file)
            + QStringLiteral("\nこのファイルの記録はハイスコアに出ません。\nファイルはそのままにして、書き換えません。");
 }
 
-void ShowRecordsNotRead(QWidget *parent, const LoadOutcome &outcome)
+void showRecordsNotRead(QWidget *parent, const LoadOutcome &outcome)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("ハイスコア"), RecordsNotReadText(outcome), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ハイスコア"), recordsNotReadText(outcome), QMessageBox::Ok,
                     parent);
     box.setTextFormat(Qt::PlainText);
-    ExecBox(box);
+    execBox(box);
 }
 
-void ShowRecordNotKept(QWidget *parent, const RecordOutcome &outcome)
+void showRecordNotKept(QWidget *parent, const RecordOutcome &outcome)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("ハイスコア"), RecordNotKeptText(outcome), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ハイスコア"), recordNotKeptText(outcome), QMessageBox::Ok,
                     parent);
     box.setTextFormat(Qt::PlainText);
-    ExecBox(box);
+    execBox(box);
 }
 
-StoreAccess StoreBesideTheWindows() { return StoreAccess{nullptr, storeBesideTheWindows}; }
+StoreAccess storeBesideTheWindows() { return StoreAccess{nullptr, storeOnAThread}; }

@@ -7,18 +7,18 @@
 
 class QWidget;
 
-void ShowHighScoreList(QWidget *parent, const HighScoreTable &table);
+void showHighScoreList(QWidget *parent, const HighScoreTable &table);
 // The modal name box; the field's text, or "" for Cancel.
-QString AskNameBox(QWidget *parent, const QString &prompt, const QString &title, const QString &offered);
+QString askNameBox(QWidget *parent, const QString &prompt, const QString &title, const QString &offered);
 
 // What the player is told when a record could not be stored: which record, why, and where.
-QString RecordNotKeptText(const RecordOutcome &outcome);
-void ShowRecordNotKept(QWidget *parent, const RecordOutcome &outcome);
+QString recordNotKeptText(const RecordOutcome &outcome);
+void showRecordNotKept(QWidget *parent, const RecordOutcome &outcome);
 
 // What the player is told at start-up when the file is there but could not be read.
-QString RecordsNotReadText(const LoadOutcome &outcome);
-void ShowRecordsNotRead(QWidget *parent, const LoadOutcome &outcome);
+QString recordsNotReadText(const LoadOutcome &outcome);
+void showRecordsNotRead(QWidget *parent, const LoadOutcome &outcome);
 
 // A record stored on a thread of its own while the windows go on painting and ticking; the
 // player's clicks and keys wait meanwhile and are acted on afterwards.
-StoreAccess StoreBesideTheWindows();
+StoreAccess storeBesideTheWindows();

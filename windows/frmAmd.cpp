@@ -94,7 +94,7 @@ frmAmd::frmAmd(GameState &state, Services services)
     , tmrAMD_(this)
 {
     setWindowTitle(QStringLiteral("ハコロン"));
-    setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/assets/hakoron.png")))));
+    setWindowIcon(QIcon(QPixmap::fromImage(readPng(QStringLiteral(":/assets/hakoron.png")))));
 
     auto *client = new QWidget(this);
     client->setFixedSize(446, 438);
@@ -103,7 +103,7 @@ frmAmd::frmAmd(GameState &state, Services services)
     buildPanel();
     LabelLook news;
     news.font = FontSpec{Face::Gothic, 15.6};
-    named(MakeLabel(client, QRect(8, 416, 393, 25), QString(), news), "lblNews")->lower();
+    named(makeLabel(client, QRect(8, 416, 393, 25), QString(), news), "lblNews")->lower();
     buildMenus();
     setUpGameTimer();
 
@@ -119,7 +119,7 @@ frmAmd::frmAmd(GameState &state, Services services)
 void frmAmd::buildBoard()
 {
     auto press = [this](int button, int shift, float x, float y) {
-        basAmida::BoardMouseDown(s_, *this, button, shift, x, y);
+        basAmida::picAMD_MouseDown(s_, *this, button, shift, x, y);
     };
     board_ = named(new BoardView(centralWidget(), s_.Screen, press), "picAMD");
     board_->setGeometry(8, 8, BoardWidth, BoardHeight);
@@ -129,7 +129,7 @@ void frmAmd::buildBoard()
         look.font = FontSpec{Face::Gothic, 11.4, true};
         look.text = colours[n];
         const PopUp &pop = s_.Screen.lblScr[n];
-        lblScr_[n] = MakeLabel(board_, QRect(2 + pop.Left, 2 + pop.Top, 36, 17), QString(), look);
+        lblScr_[n] = makeLabel(board_, QRect(2 + pop.Left, 2 + pop.Top, 36, 17), QString(), look);
         lblScr_[n]->setObjectName(QStringLiteral("lblScr%1").arg(n));
         // A control over the board: a press on a pop-up is the pop-up's, not the board's.
         lblScr_[n]->setAttribute(Qt::WA_NoMousePropagation);
@@ -142,7 +142,7 @@ void frmAmd::setUpGameTimer()
     tmrAMD_.setTimerType(Qt::PreciseTimer);
     tmrAMD_.setInterval(60);
     connect(&tmrAMD_, &QTimer::timeout, this, [this] {
-        basAmida::TimerEvent(s_, *this);
+        basAmida::tmrAMD_Timer(s_, *this);
         syncView();
     });
     tmrAMD_.start();
@@ -158,7 +158,7 @@ void frmAmd::placeOnScreen()
     // title bar and the menu bar are what the player needs to reach. A compositor places
     // the window itself (KWin centres it, above the screen's top), so there the window
     // starts as large as fits, its content at its own size from the top, and may grow.
-    if (IsWayland()) {
+    if (isWayland()) {
         const QSize fits = size().boundedTo(area.size().shrunkBy(RoomForATitleBar));
         if (fits != size()) {
             setMinimumSize(fits);
@@ -168,11 +168,11 @@ void frmAmd::placeOnScreen()
     }
     // The frame as it will be, so that the title bar is centred with the rest: the window
     // manager tells it for a window made but not yet shown.
-    if (IsX11())
+    if (isX11())
         winId();
-    const std::optional<QMargins> frame = FrameToCome(windowHandle());
+    const std::optional<QMargins> frame = frameToCome(windowHandle());
     centreWithFrame(frame.value_or(QMargins()));
-    frameToCome_ = !frame && IsX11();
+    frameToCome_ = !frame && isX11();
 }
 
 void frmAmd::centreWithFrame(const QMargins &margins)
@@ -197,19 +197,19 @@ void frmAmd::buildPanel()
     box->inner()->hide();
     QWidget *p = panel_;
 
-    named(MakeLabel(p, QRect(43, 8, 65, 17), QStringLiteral("スコア"), centred()), "Label1");
-    lblScore_ = named(MakeLabel(p, QRect(39, 24, 86, 25), QString(), counterLook()), "lblScore");
-    named(MakeLabel(p, QRect(40, 56, 87, 17), QStringLiteral("落ちてきたダイス"), centred()), "Label3");
-    lblDices_ = named(MakeLabel(p, QRect(40, 72, 70, 22), QString(), counterLook()), "lblDices");
-    named(MakeLabel(p, QRect(112, 76, 17, 17), QStringLiteral("個"), centred()), "Label2");
-    named(MakeLabel(p, QRect(40, 106, 87, 17), QStringLiteral("残り"), centred()), "Label5");
-    lblDiceMax_ = named(MakeLabel(p, QRect(40, 122, 70, 22), QString(), counterLook()), "lblDiceMax");
-    named(MakeLabel(p, QRect(112, 126, 17, 17), QStringLiteral("個"), centred()), "Label4");
-    named(MakeLabel(p, QRect(40, 176, 79, 17), QStringLiteral("消したダイス")), "Label7");
+    named(makeLabel(p, QRect(43, 8, 65, 17), QStringLiteral("スコア"), centred()), "Label1");
+    lblScore_ = named(makeLabel(p, QRect(39, 24, 86, 25), QString(), counterLook()), "lblScore");
+    named(makeLabel(p, QRect(40, 56, 87, 17), QStringLiteral("落ちてきたダイス"), centred()), "Label3");
+    lblDices_ = named(makeLabel(p, QRect(40, 72, 70, 22), QString(), counterLook()), "lblDices");
+    named(makeLabel(p, QRect(112, 76, 17, 17), QStringLiteral("個"), centred()), "Label2");
+    named(makeLabel(p, QRect(40, 106, 87, 17), QStringLiteral("残り"), centred()), "Label5");
+    lblDiceMax_ = named(makeLabel(p, QRect(40, 122, 70, 22), QString(), counterLook()), "lblDiceMax");
+    named(makeLabel(p, QRect(112, 126, 17, 17), QStringLiteral("個"), centred()), "Label4");
+    named(makeLabel(p, QRect(40, 176, 79, 17), QStringLiteral("消したダイス")), "Label7");
     buildCounters(p);
 
-    auto *cmdMenu = named(MakeButton(p, QRect(4, 362, 63, 34), QStringLiteral("始めから"), Gothic96), "cmdMenu");
-    auto *cmdEnd = named(MakeButton(p, QRect(70, 362, 63, 34), QStringLiteral("終　了"), Gothic96), "cmdEnd");
+    auto *cmdMenu = named(makeButton(p, QRect(4, 362, 63, 34), QStringLiteral("始めから"), Gothic96), "cmdMenu");
+    auto *cmdEnd = named(makeButton(p, QRect(70, 362, 63, 34), QStringLiteral("終　了"), Gothic96), "cmdEnd");
     connect(cmdMenu, &QPushButton::clicked, this, [this] { cmdMenu_Click(); });
     connect(cmdEnd, &QPushButton::clicked, this, [this] { endProgram(); });
 }
@@ -227,7 +227,7 @@ void frmAmd::buildCounters(QWidget *p)
         head.font = Gothic9Bold;
         head.background = heads[c];
         head.border = Border::Sunken;
-        named(MakeLabel(p, QRect(columns[c], 196, 28, 14), QString::number(c + 1), head), headNames[c]);
+        named(makeLabel(p, QRect(columns[c], 196, 28, 14), QString::number(c + 1), head), headNames[c]);
     }
     LabelLook counter;
     counter.align = Qt::AlignRight | Qt::AlignVCenter;
@@ -236,7 +236,7 @@ void frmAmd::buildCounters(QWidget *p)
     counter.border = Border::Sunken;
     for (int i = 0; i < CounterCount; ++i) {
         const QRect cell(columns[i / FaceCount], 210 + DieSize * (i % FaceCount), 28, 25);
-        lbldeld_[i] = MakeLabel(p, cell, QStringLiteral("0"), counter);
+        lbldeld_[i] = makeLabel(p, cell, QStringLiteral("0"), counter);
         lbldeld_[i]->setObjectName(QStringLiteral("lbldeld%1").arg(i));
     }
 }
@@ -256,7 +256,7 @@ void frmAmd::buildMenus()
 void frmAmd::drawLegend()
 {
     for (int f = 1; f <= 6; ++f)
-        basAmida::Blit(panel_->legend(), 0, DieSize * (f - 1), s_.Screen.picDices, 25 * f, 0, DieSize, DieSize);
+        basAmida::blit(panel_->legend(), 0, DieSize * (f - 1), s_.Screen.picDices, 25 * f, 0, DieSize, DieSize);
     panel_->update();
 }
 
@@ -341,7 +341,7 @@ void frmAmd::showResult(const QString &headline, bool showTally)
     frmMSG result(s_, services_, this);
     result.setHeadline(headline);
     result.setTallyShown(showTally);
-    ExecModal(result);
+    execModal(result);
 }
 
 void frmAmd::openLevelMenu()
@@ -352,7 +352,7 @@ void frmAmd::openLevelMenu()
     board_->update();
     frmMenu menu(s_, *this, this);
     menu_ = &menu;
-    ExecModal(menu);
+    execModal(menu);
     menu_ = nullptr;
 }
 
@@ -370,7 +370,7 @@ bool frmAmd::askRestart()
                     QStringLiteral("今のゲームを終了してメニューに戻りますか？"), QMessageBox::Yes | QMessageBox::No,
                     this);
     box.setDefaultButton(QMessageBox::Yes);
-    return ExecBox(box) == QMessageBox::Yes;
+    return execBox(box) == QMessageBox::Yes;
 }
 
 RandomSource &frmAmd::random() { return services_.random; }
@@ -379,7 +379,7 @@ const Clock &frmAmd::clock() const { return services_.clock; }
 
 // Commands -----------------------------------------------------------------
 
-void frmAmd::cmdMenu_Click() { basAmida::RestartCommand(s_, *this); }
+void frmAmd::cmdMenu_Click() { basAmida::restartCommand(s_, *this); }
 
 void frmAmd::endProgram()
 {
@@ -396,12 +396,12 @@ void frmAmd::endProgram()
     QCoreApplication::exit(0);
 }
 
-void frmAmd::his_Click() { ShowHighScoreList(this, services_.records.table); }
+void frmAmd::his_Click() { showHighScoreList(this, services_.records.table); }
 
 void frmAmd::mThis_Click()
 {
     frmKBNinfo about(services_.opener, this);
-    ExecModal(about);
+    execModal(about);
 }
 
 bool frmAmd::event(QEvent *e)
@@ -415,7 +415,7 @@ void frmAmd::activated()
 {
     // A window manager that would not tell its frame in advance has drawn it by now.
     if (std::exchange(frameToCome_, false))
-        if (const std::optional<QMargins> frame = FrameExtents(windowHandle()))
+        if (const std::optional<QMargins> frame = frameExtents(windowHandle()))
             centreWithFrame(*frame);
     // Once per run, on the first activation; one that comes while that menu
     // is still open opens no second one.
@@ -423,7 +423,7 @@ void frmAmd::activated()
         return;
     s_.Run.MenuShown = True;
     if (services_.records.loaded.failed())
-        ShowRecordsNotRead(this, services_.records.loaded);
+        showRecordsNotRead(this, services_.records.loaded);
     openLevelMenu();
 }
 
@@ -432,7 +432,7 @@ void frmAmd::resizeEvent(QResizeEvent *e)
     QMainWindow::resizeEvent(e);
     // A compositor's new size comes with a new buffer, into which Qt copies the old one at
     // the old frame's offset: all of it is drawn again.
-    if (IsWayland())
+    if (isWayland())
         update();
 }
 

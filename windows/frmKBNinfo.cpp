@@ -38,7 +38,7 @@ void showBox(QWidget *owner, QMessageBox::Icon icon, const QString &title, const
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
-    ExecBox(box);
+    execBox(box);
 }
 
 // Clicks and presses on a control end there instead of reaching the window's background.
@@ -50,9 +50,9 @@ QString frmKBNinfo::HomePageAddress() { return QStringLiteral(HAKORON_HOME_PAGE_
 QString frmKBNinfo::FallbackPageAddress() { return QStringLiteral(HAKORON_FALLBACK_PAGE_ADDRESS); }
 
 // "Linux (Wayland)" would not fit the label's 202 px, so the system alone.
-QString frmKBNinfo::RequirementsLine(const QString &platform)
+QString frmKBNinfo::requirementsLine(const QString &platform)
 {
-    return QStringLiteral("動作環境: %1, Qt 6.4 以降").arg(WindowingSystemName(platform));
+    return QStringLiteral("動作環境: %1, Qt 6.4 以降").arg(windowingSystemName(platform));
 }
 
 // A dialog with an owner is transient for it, so window managers keep it out of the task bar.
@@ -61,26 +61,26 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     , opener_(opener)
 {
     setWindowTitle(QStringLiteral("ハコロンについて"));
-    setFont(JapaneseFont(DefaultFont));
+    setFont(japaneseFont(DefaultFont));
     QWidget *area = client();
     place();
 
     auto *box = new SunkenBox(area, QRect(12, 8, 36, 36));
     auto *icon = new QLabel(box->inner());
     icon->setGeometry(0, 0, 32, 32);
-    icon->setPixmap(QPixmap::fromImage(ReadPng(QStringLiteral(":/assets/hakoron.png"))));
+    icon->setPixmap(QPixmap::fromImage(readPng(QStringLiteral(":/assets/hakoron.png"))));
     picIcon_ = box;
 
-    lblVersion_ = MakeLabel(area, QRect(60, 8, 190, 21), versionLine());
-    lblDisclaimer_ = MakeLabel(area, QRect(58, 36, 196, 19), QStringLiteral("Copyright (C) 2005 箱転工房"), blackText());
-    lblDescription_ = MakeLabel(area, QRect(60, 62, 199, 18), QStringLiteral("新感覚落ちゲー"), blackText());
-    label2_ = MakeLabel(area, QRect(58, 86, 202, 18), RequirementsLine(QGuiApplication::platformName()), blackText());
+    lblVersion_ = makeLabel(area, QRect(60, 8, 190, 21), versionLine());
+    lblDisclaimer_ = makeLabel(area, QRect(58, 36, 196, 19), QStringLiteral("Copyright (C) 2005 箱転工房"), blackText());
+    lblDescription_ = makeLabel(area, QRect(60, 62, 199, 18), QStringLiteral("新感覚落ちゲー"), blackText());
+    label2_ = makeLabel(area, QRect(58, 86, 202, 18), requirementsLine(QGuiApplication::platformName()), blackText());
 
     LabelLook link;
     link.font = FontSpec{Face::Gothic, 9, false, false, true};
     link.text = QColor(0, 0, 255);
-    label1_ = MakeLabel(area, QRect(57, 116, 204, 21), HomePageAddress(), link);
-    label1_->setCursor(QCursor(QPixmap::fromImage(ReadPng(QStringLiteral(":/assets/hand.png"))), 12, 5));
+    label1_ = makeLabel(area, QRect(57, 116, 204, 21), HomePageAddress(), link);
+    label1_->setCursor(QCursor(QPixmap::fromImage(readPng(QStringLiteral(":/assets/hand.png"))), 12, 5));
 
     for (QWidget *w : std::initializer_list<QWidget *>{picIcon_, lblVersion_, lblDisclaimer_, lblDescription_, label2_,
                                                        label1_})
@@ -93,7 +93,7 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->installEventFilter(this);
 
-    cmdOK_ = MakeButton(area, QRect(180, 144, 72, 23), QStringLiteral("OK"), DefaultFont);
+    cmdOK_ = makeButton(area, QRect(180, 144, 72, 23), QStringLiteral("OK"), DefaultFont);
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdOK_->setDefault(true);
     cmdOK_->installEventFilter(this);

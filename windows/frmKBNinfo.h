@@ -18,7 +18,7 @@ public:
     static QString HomePageAddress();
     static QString FallbackPageAddress();
     // Names the windowing system of Qt's platform plugin.
-    static QString RequirementsLine(const QString &platform);
+    static QString requirementsLine(const QString &platform);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;

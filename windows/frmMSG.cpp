@@ -64,9 +64,9 @@ QLabel *makeFigure(QWidget *parent, const char *name, const QRect &geometry)
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(JapaneseFont(FontSpec{Face::Mincho, 15.6, true}));
-    SetBackground(label, QGuiApplication::palette().color(QPalette::Button));
-    SetTextColour(label, Figure);
+    label->setFont(japaneseFont(FontSpec{Face::Mincho, 15.6, true}));
+    setBackground(label, QGuiApplication::palette().color(QPalette::Button));
+    setTextColour(label, Figure);
     return label;
 }
 
@@ -74,7 +74,7 @@ QLabel *makeCaption(QWidget *parent, const char *name, const QRect &geometry, co
 {
     LabelLook look;
     look.font = Caption;
-    QLabel *label = MakeLabel(parent, geometry, text, look);
+    QLabel *label = makeLabel(parent, geometry, text, look);
     label->setObjectName(QLatin1String(name));
     return label;
 }
@@ -90,12 +90,12 @@ frmMSG::frmMSG(GameState &state, Services services, QWidget *parent)
     tmrScore_.setObjectName(QStringLiteral("tmrScore"));
     setWindowTitle(QStringLiteral("ゲーム終了"));
     QWidget *area = client();
-    SetBackground(area, Green);
+    setBackground(area, Green);
 
     LabelLook head;
     head.align = Qt::AlignHCenter | Qt::AlignTop;
     head.font = FontSpec{Face::Gothic, 18, true};
-    lblMSG_ = MakeLabel(area, QRect(0, 3, 259, 34), QString(), head);
+    lblMSG_ = makeLabel(area, QRect(0, 3, 259, 34), QString(), head);
     lblMSG_->setObjectName(QStringLiteral("lblMSG"));
     makeCaption(area, "Label6", QRect(6, 45, 121, 22), QStringLiteral("スコア"));
     lblScore_[0] = makeFigure(area, "lblScore0", QRect(144, 45, 113, 25));
@@ -113,7 +113,7 @@ void frmMSG::buildTally(QWidget *area)
     picScore_ = new TallyPanel(area);
     picScore_->setObjectName(QStringLiteral("picScore"));
     picScore_->setGeometry(0, 72, 262, 100);
-    SetBackground(picScore_, Green);
+    setBackground(picScore_, Green);
     makeCaption(picScore_, "Label1", QRect(6, 0, 121, 22), QStringLiteral("クリアボーナス"));
     lblScore_[1] = makeFigure(picScore_, "lblScore1", QRect(144, 0, 113, 25));
     makeCaption(picScore_, "Label2", QRect(6, 30, 121, 22), QStringLiteral("残ったダイス計"));
@@ -124,7 +124,7 @@ void frmMSG::buildTally(QWidget *area)
 
 void frmMSG::buildEndButton(QWidget *area)
 {
-    cmdEND_ = MakeButton(area, QRect(168, 174, 89, 27), QStringLiteral("終了"), FontSpec{Face::Gothic, 11.4, true},
+    cmdEND_ = makeButton(area, QRect(168, 174, 89, 27), QStringLiteral("終了"), FontSpec{Face::Gothic, 11.4, true},
                          QColor(0, 192, 0));
     cmdEND_->setObjectName(QStringLiteral("cmdEND"));
     // The only button has the focus, so Enter presses it as a click would.
@@ -137,16 +137,16 @@ void frmMSG::buildEndButton(QWidget *area)
 void frmMSG::load()
 {
     tallyStep_ = 0;
-    lblScore_[0]->setText(Num(game_.Score));
+    lblScore_[0]->setText(num(game_.Score));
     if (game_.GameCleared != True)
         return;
-    lblScore_[1]->setText(Num(clearBonus()));
+    lblScore_[1]->setText(num(clearBonus()));
     tmrScore_.start();
     pipsLeft_ = 0;
     for (const auto &bin : game_.Bins)
         for (int row = 1; row <= BinRows; ++row)
             pipsLeft_ += bin[row];
-    lblScore_[2]->setText(Num(pipsLeft_));
+    lblScore_[2]->setText(num(pipsLeft_));
     lblScore_[3]->setText(QStringLiteral("0"));
 }
 
@@ -159,7 +159,7 @@ int32_t frmMSG::clearBonus() const { return (game_.Level + 1) * 1000; }
 void frmMSG::tmrScore_Timer()
 {
     QLabel *figure = lblScore_[size_t(tallyStep_)];
-    SetTextColour(figure, Moved);
+    setTextColour(figure, Moved);
     // The total lives only in its label's text.
     double total = lblScore_[3]->text().toDouble();
     switch (tallyStep_) {
@@ -187,14 +187,14 @@ void frmMSG::cmdEND_Click()
     ended_ = true;
     // The tally goes on behind the name box, and while the record is stored.
     Records &records = services_.records;
-    const RecordOutcome outcome = RecordHighScore(
+    const RecordOutcome outcome = recordHighScore(
         records.table, game_.Level, game_.Score, records.files.write,
         [this](const QString &prompt, const QString &title, const QString &offered) {
-            return AskNameBox(this, prompt, title, offered);
+            return askNameBox(this, prompt, title, offered);
         },
-        [this] { return services_.clock.today(); }, records.files.read, StoreBesideTheWindows());
+        [this] { return services_.clock.today(); }, records.files.read, storeBesideTheWindows());
     if (outcome.failed())
-        ShowRecordNotKept(this, outcome);
+        showRecordNotKept(this, outcome);
     tmrScore_.stop();
     accept();
 }

@@ -21,7 +21,7 @@ frmMenu::frmMenu(GameState &state, GameHost &host, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("　"));
     QWidget *area = client();
-    SetBackground(area, Pink);
+    setBackground(area, Pink);
 
     LabelLook head;
     head.align = Qt::AlignCenter;
@@ -29,27 +29,27 @@ frmMenu::frmMenu(GameState &state, GameHost &host, QWidget *parent)
     head.text = QColor(192, 0, 192);
     head.background = Cream;
     head.border = Border::Sunken;
-    QLabel *label1 = MakeLabel(area, QRect(21, 6, 298, 40), QStringLiteral("ハコロンメニュー"), head);
+    QLabel *label1 = makeLabel(area, QRect(21, 6, 298, 40), QStringLiteral("ハコロンメニュー"), head);
     label1->setObjectName(QStringLiteral("Label1"));
 
     auto *picGame = new QWidget(area);
     picGame->setObjectName(QStringLiteral("picGame"));
     picGame->setGeometry(21, 54, 187, 139);
-    SetBackground(picGame, Pink);
+    setBackground(picGame, Pink);
     static const char16_t *captions[3] = {u"ゲーム(初級)", u"ゲーム(中級)", u"ゲーム(上級)"};
     for (int i = 0; i < 3; ++i) {
-        QPushButton *cmdMod = MakeButton(picGame, QRect(15, 3 + 48 * i, 153, 33), QString::fromUtf16(captions[i]),
+        QPushButton *cmdMod = makeButton(picGame, QRect(15, 3 + 48 * i, 153, 33), QString::fromUtf16(captions[i]),
                                          ButtonFont, Cream);
         cmdMod->setObjectName(QStringLiteral("cmdMod%1").arg(i));
         connect(cmdMod, &QPushButton::clicked, this, [this, i] { cmdMod_Click(int16_t(i)); });
     }
     QPushButton *cmdEND =
-        MakeButton(area, QRect(213, 155, 98, 33), QStringLiteral("終了"), ButtonFont, QColor(0, 192, 0));
+        makeButton(area, QRect(213, 155, 98, 33), QStringLiteral("終了"), ButtonFont, QColor(0, 192, 0));
     cmdEND->setObjectName(QStringLiteral("cmdEND"));
     connect(cmdEND, &QPushButton::clicked, this, [this] { done(0); });
 }
 
-void frmMenu::cmdMod_Click(int16_t index) { basAmida::LevelChosen(s_, host_, index); }
+void frmMenu::cmdMod_Click(int16_t index) { basAmida::levelChosen(s_, host_, index); }
 
 void frmMenu::keyPressEvent(QKeyEvent *e)
 {

@@ -126,7 +126,7 @@ private slots:
         s.sessionType = session;
         s.runtimeDir = runtime;
         s.waylandPlugin = plugin;
-        const QString line = NoDisplayLine(s, probesOf(sockets, x11Why));
+        const QString line = noDisplayLine(s, probesOf(sockets, x11Why));
         if (says.isEmpty())
             QCOMPARE(line, QString());
         for (const QString &part : says)
@@ -142,11 +142,11 @@ private slots:
         s.waylandSocket = QByteArray("5");
         s.waylandPlugin = true;
         const DisplayProbes nothing = probesOf({}, QStringLiteral("no X server there"));
-        QCOMPARE(NoDisplayLine(s, nothing), QString());
+        QCOMPARE(noDisplayLine(s, nothing), QString());
         DisplaySettings byHand;
         byHand.platformArgument = true;
         byHand.display = QByteArray(":987");
-        QCOMPARE(NoDisplayLine(byHand, nothing), QString());
+        QCOMPARE(noDisplayLine(byHand, nothing), QString());
     }
 
     // Qt's Wayland plugin is looked for wherever Wayland is a candidate, in the folders Qt loads it from.
@@ -170,7 +170,7 @@ private slots:
         qputenv("XDG_SESSION_TYPE", *session);
         char program[] = "hakoron";
         char *argv[] = {program, nullptr};
-        const bool found = ReadDisplaySettings(1, argv).waylandPlugin;
+        const bool found = readDisplaySettings(1, argv).waylandPlugin;
         qunsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
         QVERIFY(found);
     }
@@ -184,16 +184,16 @@ private slots:
         qunsetenv("QT_QPA_PLATFORM");
         char program[] = "hakoron", file[] = "x.png", option[] = "-platform", value[] = "offscreen";
         char *argv[] = {program, file, option, value, nullptr};
-        const DisplaySettings s = ReadDisplaySettings(4, argv);
+        const DisplaySettings s = readDisplaySettings(4, argv);
         QCOMPARE(s.display, Var(QByteArray("")));
         QCOMPARE(s.waylandDisplay, unset);
         QCOMPARE(s.sessionType, Var(QByteArray("wayland")));
         QCOMPARE(s.qpaPlatform, unset);
         QVERIFY(s.platformArgument);
-        QVERIFY(!ReadDisplaySettings(2, argv).platformArgument);
+        QVERIFY(!readDisplaySettings(2, argv).platformArgument);
         char doubleDash[] = "--platform";
         char *qtsOwnSpelling[] = {program, doubleDash, value, nullptr};
-        QVERIFY(ReadDisplaySettings(3, qtsOwnSpelling).platformArgument);
+        QVERIFY(readDisplaySettings(3, qtsOwnSpelling).platformArgument);
     }
 };
 

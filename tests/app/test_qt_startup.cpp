@@ -19,7 +19,7 @@ private slots:
         QVERIFY(runtime_.isValid());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
         QStandardPaths::setTestModeEnabled(true);
-        SetUpApplication(*qobject_cast<QApplication *>(qApp));
+        setUpApplication(*qobject_cast<QApplication *>(qApp));
     }
 
     void laterStartsTokens()
@@ -30,7 +30,7 @@ private slots:
         running.Run.MenuShown = True; // the level menu would hold the test in its own loop
         QtStartup first(running, records, LaunchToken{});
         QVERIFY(!first.anotherCopyRunning());
-        first.showMainWindow(InstallOf(QCoreApplication::applicationDirPath()));
+        first.showMainWindow(installOf(QCoreApplication::applicationDirPath()));
         GameState later;
         Records laterRecords;
         QtStartup second(later, laterRecords, LaunchToken{"activation-42", "launcher-7_TIME1234"});

@@ -223,8 +223,8 @@ private slots:
         QCOMPARE(justBefore[2], QStringLiteral("refresh board"));
 
         Fixture squashed;
-        DrawSquash(squashed.s, lane, 1, 2);
-        DrawSquash(squashed.s, lane, 2, 2);
+        drawSquash(squashed.s, lane, 1, 2);
+        drawSquash(squashed.s, lane, 2, 2);
         const QImage want = squashed.s.Screen.picAMD.copy(x0, 320, 25, 50);
         const auto rows = [](const QImage &cells, int top, int n) { return cells.copy(0, top - 320, 25, n); };
         // Level 1: faces 2 over 3 in the top cell; row 344 keeps the die drawn before.
@@ -241,9 +241,9 @@ private slots:
     {
         Fixture f;
         const QRgb marker = qRgb(1, 2, 3);
-        FillBox(f.s.Screen.picAMD, 0, 300, 287, 396, marker);
-        DrawSquash(f.s, 2, 1, 3);
-        DrawSquash(f.s, 2, 2, 3);
+        fillBox(f.s.Screen.picAMD, 0, 300, 287, 396, marker);
+        drawSquash(f.s, 2, 1, 3);
+        drawSquash(f.s, 2, 2, 3);
         const int x0 = 106;
         auto rowIs = [&](int y, QRgb colour) {
             for (int x = x0; x < x0 + 25; ++x)

@@ -32,7 +32,7 @@ class TestRun : public QObject {
         explicit Fixture(int face = 5, int lane = 2, int16_t level = 0)
         {
             host.rng.die(face, lane);
-            LevelChosen(s, host, level);
+            levelChosen(s, host, level);
         }
         // Die i falling in lane at the given step, its sprite where it would be.
         void place(int i, int lane, int steps, int face)
@@ -225,10 +225,10 @@ private slots:
         f.s.Game.CurDice = 70;
         f.tick();
         QCOMPARE(f.host.interval, 59);
-        RestartCommand(f.s, f.host);
+        restartCommand(f.s, f.host);
         QCOMPARE(f.host.menusOpened, 1);
         f.host.rng.die(2, 0);
-        LevelChosen(f.s, f.host, 0);
+        levelChosen(f.s, f.host, 0);
         QCOMPARE(f.host.interval, 59);
         QCOMPARE(f.host.only({"interval"}), QStringList{"interval 59"});
     }
@@ -447,7 +447,7 @@ private slots:
             for (int lane : d.lanes)
                 host.rng.values.push_back(ScriptedRandom::slot(lane));
         }
-        LevelChosen(s, host, int16_t(level));
+        levelChosen(s, host, int16_t(level));
         QList<int> landed(script.size(), 0);
         int tick = 0;
         while (host.enabled && tick < 5000) {
@@ -554,7 +554,7 @@ private slots:
         QList<int> binsInPauses;
         f.host.onYield = [&] {
             if (!askedYet)
-                RestartCommand(f.s, f.host);
+                restartCommand(f.s, f.host);
             askedYet = true;
         };
         f.host.onSleep = [&] { binsInPauses << f.s.Game.Bins[3][1]; };
@@ -590,7 +590,7 @@ private slots:
         f.host.enabled = running;
         f.host.answerRestart = answer;
         f.host.log.clear();
-        RestartCommand(f.s, f.host);
+        restartCommand(f.s, f.host);
         QCOMPARE(f.host.only({"ask", "timer", "menu"}), effects);
         QCOMPARE(f.s.Game.Dice[0].Steps, 1);
         QCOMPARE(f.s.Game.Bins[0][1], answer || !running ? 0 : 1);

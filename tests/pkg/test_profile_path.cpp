@@ -142,7 +142,7 @@ private slots:
         if (readOnly)
             QVERIFY(QFile::setPermissions(program_, QFile::ReadOwner | QFile::ExeOwner));
 
-        const ::Install at = InstallOf(program_);
+        const ::Install at = installOf(program_);
         const ProfileFiles files = at.scores;
         const QString wavesIn = at.wavesDir;
         QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -163,18 +163,18 @@ private slots:
         QVERIFY(QFile::setPermissions(shipped, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
         HighScoreTable table;
-        LoadHighScores(table, ScoreFiles(program_).read);
+        loadHighScores(table, scoreFiles(program_).read);
         QCOMPARE(table.HiScore[1], 600);
 
         for (int32_t score : {900, 950}) {
-            const ProfileFiles files = ScoreFiles(program_);
-            RecordHighScore(table, 0, score, files.write, answer(QStringLiteral("太郎")), june15(), files.read);
+            const ProfileFiles files = scoreFiles(program_);
+            recordHighScore(table, 0, score, files.write, answer(QStringLiteral("太郎")), june15(), files.read);
         }
         QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(readAll(shipped), Shipped);
 
         HighScoreTable again;
-        LoadHighScores(again, ScoreFiles(program_).read);
+        loadHighScores(again, scoreFiles(program_).read);
         QCOMPARE(again.HiScore, (std::array<int32_t, 3>{950, 600, 700}));
         QCOMPARE(again.HiName[0], QStringLiteral("太郎"));
         QCOMPARE(again.HiName[2], QStringLiteral("管理者"));
@@ -193,8 +193,8 @@ private slots:
         const QStringList before = QDir(program_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         HighScoreTable table;
-        const ProfileFiles files = ScoreFiles(program_);
-        RecordHighScore(table, 2, 800, files.write, answer(QStringLiteral("花子")), june15(), files.read);
+        const ProfileFiles files = scoreFiles(program_);
+        recordHighScore(table, 2, 800, files.write, answer(QStringLiteral("花子")), june15(), files.read);
 
         QCOMPARE(table.HiScore[2], 800);
         QCOMPARE(table.HiName[2], QStringLiteral("花子"));
@@ -223,9 +223,9 @@ private slots:
             if (::setgid(Unknown) != 0 || ::setuid(Unknown) != 0)
                 ::_exit(2);
             HighScoreTable table;
-            const ProfileFiles files = ScoreFiles(program_);
-            LoadHighScores(table, files.read);
-            const RecordOutcome outcome = RecordHighScore(table, 2, 800, files.write, answer(QStringLiteral("花子")),
+            const ProfileFiles files = scoreFiles(program_);
+            loadHighScores(table, files.read);
+            const RecordOutcome outcome = recordHighScore(table, 2, 800, files.write, answer(QStringLiteral("花子")),
                                                           june15(), files.read);
             const bool kept = table.HiScore == std::array<int32_t, 3>{500, 600, 800};
             ::_exit(kept && outcome.notKept == basKBN_API::Failure::NoFolder && outcome.file.isEmpty() ? 0 : 1);

@@ -29,7 +29,7 @@ private slots:
         QFETCH(QStringList, installed);
         QFETCH(QStringList, asked);
         const QStringList wanted{"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "Noto Sans CJK JP"};
-        QCOMPARE(InstalledFamilies(wanted, installed), asked);
+        QCOMPARE(::installedFamilies(wanted, installed), asked);
     }
 
     // On this machine: each face asks for installed families only, and the
@@ -45,12 +45,12 @@ private slots:
     {
         QFETCH(int, face);
         QFETCH(QString, ipa);
-        const QStringList asked = FaceFamilies(Face(face));
+        const QStringList asked = faceFamilies(Face(face));
         const QStringList installed = QFontDatabase::families();
         QVERIFY(asked.contains(ipa));
         for (const QString &family : asked)
             QVERIFY2(installed.contains(family, Qt::CaseInsensitive), qPrintable(family));
-        const QFont font = JapaneseFont(FontSpec{Face(face), 15.6, true});
+        const QFont font = japaneseFont(FontSpec{Face(face), 15.6, true});
         QCOMPARE(font.families(), asked);
         QCOMPARE(QFontInfo(font).family().toLower(), asked.first().toLower());
         QCOMPARE(font.pixelSize(), 21);

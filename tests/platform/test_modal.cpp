@@ -46,7 +46,7 @@ protected:
 };
 
 // Runs the dialog modal, with the test's steps run inside it once it shows. Its own timer, not
-// the tests' ModalAnswers, which find the dialog by the TopModal() tested here. The dialog is
+// the tests' ModalAnswers, which find the dialog by the topModal() tested here. The dialog is
 // done whatever the checks find, so that a failure ends the call.
 int runModal(QDialog &dialog, std::function<void()> steps)
 {
@@ -57,7 +57,7 @@ int runModal(QDialog &dialog, std::function<void()> steps)
         dialog.done(7);
         QVERIFY(active);
     });
-    return ExecModal(dialog);
+    return execModal(dialog);
 }
 
 } // namespace
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&owner.window));
         QDialog dialog(&owner.window);
         const int result = runModal(dialog, [&] {
-            QCOMPARE(TopModal(), &dialog);
+            QCOMPARE(topModal(), &dialog);
             owner.window.activateWindow();
             QTRY_VERIFY(owner.window.isActiveWindow() || dialog.isActiveWindow());
             QTest::mouseClick(owner.button, Qt::LeftButton);
@@ -85,7 +85,7 @@ private slots:
             QCOMPARE(owner.shortcuts, 0);
         });
         QCOMPARE(result, 7);
-        QVERIFY(!TopModal());
+        QVERIFY(!topModal());
         QTest::mouseClick(owner.button, Qt::LeftButton);
         QCOMPARE(owner.clicks, 1);
     }
@@ -102,13 +102,13 @@ private slots:
         runModal(dialog, [&] {
             QDialog box(&dialog);
             runModal(box, [&] {
-                QCOMPARE(TopModal(), &box);
+                QCOMPARE(topModal(), &box);
                 dialog.activateWindow();
                 QTest::mouseClick(inDialog, Qt::LeftButton);
                 QTRY_VERIFY(box.isActiveWindow());
                 QCOMPARE(dialogClicks, 0);
             });
-            QCOMPARE(TopModal(), &dialog);
+            QCOMPARE(topModal(), &dialog);
             QTest::mouseClick(inDialog, Qt::LeftButton);
             QCOMPARE(dialogClicks, 1);
         });
@@ -133,9 +133,9 @@ private slots:
     {
         Owner owner;
         DoneAtOnce dialog(&owner.window);
-        QCOMPARE(ExecModal(dialog), 3);
+        QCOMPARE(execModal(dialog), 3);
         QVERIFY(!dialog.isVisible());
-        QVERIFY(!TopModal());
+        QVERIFY(!topModal());
     }
 };
 

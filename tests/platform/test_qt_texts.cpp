@@ -15,7 +15,7 @@
 class TestQtTexts : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { SetUpApplication(*qApp); }
+    void initTestCase() { setUpApplication(*qApp); }
 
     // What the game's boxes show, wherever the desktop's theme takes its words from.
     void texts_data()
@@ -66,7 +66,7 @@ private slots:
             delete m;
             box.reject();
         }};
-        ExecModal(box);
+        execModal(box);
         QStringList buttons = answer.at(0).buttons;
         buttons.sort();
         QCOMPARE(buttons, (QStringList{"OK", "キャンセル"}));

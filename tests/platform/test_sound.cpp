@@ -58,7 +58,7 @@ QByteArray format(int tag, int channels, int rate, int bits)
 
 QByteArray samples(const QString &path)
 {
-    const std::optional<Wave> w = ReadWave(readAll(path));
+    const std::optional<Wave> w = ::readWave(readAll(path));
     return w ? w->frames : QByteArray();
 }
 
@@ -199,14 +199,14 @@ private slots:
     // The paths the player resolves hold 16-bit mono waves that grow with the chain level.
     void wavesBesideTheProgram()
     {
-        const QStringList files = SoundFiles(BinDir);
+        const QStringList files = soundFiles(BinDir);
         QCOMPARE(files.size(), 3);
         QCOMPARE(files[0], BinDir + QStringLiteral("wav/1.wav"));
         qsizetype previous = 0;
         for (const QString &path : files) {
             QFile f(path);
             QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
-            const std::optional<Wave> w = ReadWave(f.readAll());
+            const std::optional<Wave> w = ::readWave(f.readAll());
             QVERIFY2(w, qPrintable(path));
             QCOMPARE(w->bits, 16);
             QCOMPARE(w->channels, 1);
@@ -255,7 +255,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(int, bits);
         QFETCH(QByteArray, frames);
-        const std::optional<Wave> w = ReadWave(file);
+        const std::optional<Wave> w = ::readWave(file);
         QCOMPARE(bool(w), bits != 0);
         if (w) {
             QCOMPARE(w->bits, bits);

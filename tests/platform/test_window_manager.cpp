@@ -119,7 +119,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        SetUpApplication(*qobject_cast<QApplication *>(qApp));
+        setUpApplication(*qobject_cast<QApplication *>(qApp));
     }
 
     void cleanup() { pretendWindowManager(false); }
@@ -174,18 +174,18 @@ private slots:
         w.winId();
         xcb_connection_t *c = connection();
         const auto id = xcb_window_t(w.windowHandle()->winId());
-        QVERIFY(!AnswerToTitleOnly(w.windowHandle())); // not managed yet
+        QVERIFY(!::answerToTitleOnly(w.windowHandle())); // not managed yet
         // The frame may come before what the window is allowed: not managed yet either.
         set32(c, id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL,
               {uint32_t(frame.left()), uint32_t(frame.right()), uint32_t(frame.top()), uint32_t(frame.bottom())});
         sync(c);
-        QVERIFY(!AnswerToTitleOnly(w.windowHandle()));
+        QVERIFY(!::answerToTitleOnly(w.windowHandle()));
         std::vector<uint32_t> actions;
         for (const QByteArray &name : allowed)
             actions.push_back(atom(c, name.constData()));
         set32(c, id, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM, actions);
         sync(c);
-        const std::optional<TitleAnswer> answer = AnswerToTitleOnly(w.windowHandle());
+        const std::optional<TitleAnswer> answer = ::answerToTitleOnly(w.windowHandle());
         QVERIFY(answer);
         QCOMPARE(answer->titleOnly, titleOnly);
         QCOMPARE(answer->frame, frame);
@@ -212,7 +212,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         pretendWindowManager(true);
         RootListener root;
-        BringToFront(&w, LaunchToken{"", startupId});
+        ::bringToFront(&w, LaunchToken{"", startupId});
         sync(connection());
         const RootMessages heard = root.heard();
         QCOMPARE(heard.activationTime, std::optional<uint32_t>(time));
@@ -231,11 +231,11 @@ private slots:
         ModalAnswers answer{[&](QDialog *) {
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             d.setWindowState(Qt::WindowMinimized);
-            BringToFront(&w, LaunchToken{});
+            ::bringToFront(&w, LaunchToken{});
             restored = !d.isMinimized();
             d.accept();
         }};
-        ExecModal(d);
+        execModal(d);
         QCOMPARE(answer.count(), 1);
         QVERIFY(restored);
     }
@@ -278,7 +278,7 @@ private slots:
             QTRY_COMPARE(owner.closes, 1);
             dialog.accept();
         }};
-        ExecModal(dialog);
+        execModal(dialog);
         QCOMPARE(answer.count(), 1);
         QCOMPARE(owner.closes, 1);
     }
@@ -288,11 +288,11 @@ private slots:
     {
         QWidget w;
         w.winId();
-        QCOMPARE(FrameToCome(w.windowHandle()), std::nullopt); // no window manager
+        QCOMPARE(::frameToCome(w.windowHandle()), std::nullopt); // no window manager
         pretendWindowManager(true);
         set32(connection(), xcb_window_t(w.winId()), "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, {1, 2, 20, 3});
         sync(connection());
-        QCOMPARE(FrameToCome(w.windowHandle()), std::optional(QMargins(1, 20, 2, 3)));
+        QCOMPARE(::frameToCome(w.windowHandle()), std::optional(QMargins(1, 20, 2, 3)));
     }
 
     // A raised edge, the caption, a line of face colour, the client area.
@@ -301,7 +301,7 @@ private slots:
         CaptionedDialog d(nullptr, QSize(200, 100));
         QVERIFY(d.ownCaption());
         const QColor client(0, 0, 255);
-        SetBackground(d.client(), client);
+        setBackground(d.client(), client);
         d.setWindowTitle("ハコロン");
         const QImage shot = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const int x = shot.width() - 10; // right of the title

@@ -125,7 +125,7 @@ int main(int argc, char **argv)
     const bool compositorFrames = argc > 1 && qstrcmp(argv[argc - 1], "compositor-frames") == 0;
     if (compositorFrames)
         --argc;
-    return compositorFrames ? RunOnScreen<TestWindowStates>(argc, argv, 800, 800, 1, QByteArray(), false, true)
-                            : RunOnScreen<TestWindowStates>(argc, argv, 800, 800, 1, QByteArray(), true, false);
+    return compositorFrames ? runOnScreen<TestWindowStates>(argc, argv, 800, 800, 1, QByteArray(), false, true)
+                            : runOnScreen<TestWindowStates>(argc, argv, 800, 800, 1, QByteArray(), true, false);
 }
 #include "test_window_states.moc"

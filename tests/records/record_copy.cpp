@@ -57,12 +57,12 @@ void say(const QString &line)
 int record(const QString &file, int16_t level, int32_t score, const QString &name, const QDate &date)
 {
     HighScoreTable t;
-    LoadHighScores(t, file);
+    loadHighScores(t, file);
     say(QStringLiteral("loaded"));
     std::string line;
     std::getline(std::cin, line);
     bool asked = false;
-    const RecordOutcome outcome = RecordHighScore(
+    const RecordOutcome outcome = recordHighScore(
         t, level, score, file,
         [&](const QString &, const QString &, const QString &) {
             // The name box stays open until the next line.
@@ -111,10 +111,10 @@ QDate dateFor(int32_t score) { return QDate(2000, 1, 1).addDays(score % 3650); }
 int churn(const QString &file, int16_t level)
 {
     HighScoreTable t;
-    LoadHighScores(t, file);
+    loadHighScores(t, file);
     const int32_t first = t.HiScore[size_t(level)] + 1;
     for (int32_t k = first;; ++k) {
-        RecordHighScore(
+        recordHighScore(
             t, level, k, file, [k](const QString &, const QString &, const QString &) { return nameFor(k); },
             [k] { return dateFor(k); });
         if (k == first)

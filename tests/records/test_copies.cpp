@@ -29,7 +29,7 @@ Record recordIn(const HighScoreTable &t, int level)
 Record fileRecord(const QString &path, int level)
 {
     HighScoreTable t;
-    LoadHighScores(t, path);
+    loadHighScores(t, path);
     return recordIn(t, level);
 }
 
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(holder.waitForFinished(10000));
 
         HighScoreTable t;
-        RecordHighScore(
+        recordHighScore(
             t, 2, 70, path, [](const QString &, const QString &, const QString &) { return QStringLiteral("丙"); },
             [] { return QDate(2005, 6, 15); });
         QCOMPARE(fileRecord(path, 2), (Record{70, QStringLiteral("丙"), QStringLiteral("2005-06-15")}));
@@ -251,7 +251,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         HighScoreTable t;
-        const RecordOutcome outcome = RecordHighScore(
+        const RecordOutcome outcome = recordHighScore(
             t, 1, 70, path, [](const QString &, const QString &, const QString &) { return QStringLiteral("丙"); },
             [] { return QDate(2005, 6, 15); });
         const qint64 waited = clock.elapsed();
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(ownerOf(path), Player);
 
         HighScoreTable t;
-        const RecordOutcome root = RecordHighScore(
+        const RecordOutcome root = recordHighScore(
             t, 0, 900, path, [](const QString &, const QString &, const QString &) { return QStringLiteral("根"); },
             [] { return QDate(2005, 6, 16); });
         QCOMPARE(root.notKept, basKBN_API::Failure::OthersFile);
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(!folder.isEmpty());
         const QString path = folder + QStringLiteral("/hakoron.ini");
         HighScoreTable t;
-        RecordHighScore(
+        recordHighScore(
             t, 0, 800, path, [](const QString &, const QString &, const QString &) { return QStringLiteral("甲"); },
             [] { return QDate(2005, 6, 15); });
         const QByteArray file = QFile::encodeName(path);

@@ -60,7 +60,7 @@ private slots:
         QFETCH(QString, home);
         QFETCH(QString, passwordHome);
         QFETCH(QString, folder);
-        QCOMPARE(DataFolderFrom(xdgDataHome, home, [&] { return passwordHome; }), folder);
+        QCOMPARE(dataFolderFrom(xdgDataHome, home, [&] { return passwordHome; }), folder);
     }
 
     // The game's own look at the environment: without HOME, the home the system knows, never
@@ -91,7 +91,7 @@ private slots:
         const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
         home.isEmpty() ? qunsetenv("HOME") : qputenv("HOME", home);
         xdgDataHome.isEmpty() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", xdgDataHome);
-        const QString folder = PlayerDataFolder();
+        const QString folder = playerDataFolder();
         hadHome ? qputenv("HOME", savedHome) : qunsetenv("HOME");
         hadData ? qputenv("XDG_DATA_HOME", savedData) : qunsetenv("XDG_DATA_HOME");
         QCOMPARE(folder, expected);

@@ -96,7 +96,7 @@ private slots:
         writeAll(path, QStringLiteral("[上級]\r\nスコア= 3000\r\n名前= 太郎 \r\n日時=2005-06-15\r\n"
                                       "[初級]\r\nスコア=12.5\r\n日時=昨日\r\n"));
         HighScoreTable t;
-        LoadHighScores(t, path);
+        loadHighScores(t, path);
         QCOMPARE(t.HiScore, (std::array<int32_t, 3>{12, 0, 3000}));
         QCOMPARE(t.HiName, (std::array<QString, 3>{QString(), QString(), QStringLiteral("太郎")}));
         QCOMPARE(t.HiDate, (std::array<QString, 3>{QStringLiteral("昨日"), QString(), QStringLiteral("2005-06-15")}));
@@ -107,7 +107,7 @@ private slots:
         QTemporaryDir dir;
         HighScoreTable t;
         t.HiScore = {5, 6, 7};
-        LoadHighScores(t, dir.filePath(QStringLiteral("hakoron.ini")));
+        loadHighScores(t, dir.filePath(QStringLiteral("hakoron.ini")));
         QCOMPARE(t.HiScore, (std::array<int32_t, 3>{0, 0, 0}));
         QCOMPARE(t.HiName, (std::array<QString, 3>{}));
         QCOMPARE(t.HiDate, (std::array<QString, 3>{}));
@@ -121,7 +121,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         HighScoreTable t;
         NameBox box(QStringLiteral("名無しの権兵衛"));
-        RecordHighScore(t, 0, 865, path, box.ask(), fixedDay(June15));
+        recordHighScore(t, 0, 865, path, box.ask(), fixedDay(June15));
         QCOMPARE(box.asked, (QStringList{QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"),
                                          QStringLiteral("名無しの権兵衛")}));
         QCOMPARE(readAll(path), QByteArray::fromHex("5b8f898b895d0d0a"
@@ -154,7 +154,7 @@ private slots:
             writeBytes(path, QByteArray());
         HighScoreTable t;
         NameBox box(QStringLiteral("太郎"));
-        RecordHighScore(t, 0, 865, path, box.ask(), fixedDay(June15), seed);
+        recordHighScore(t, 0, 865, path, box.ask(), fixedDay(June15), seed);
         const QString mine = QStringLiteral("[初級]\r\nスコア= 865\r\n名前=太郎\r\n日時=2005-06-15\r\n");
         QCOMPARE(readAll(path), cp932(emptied ? mine : shipped + mine));
         QCOMPARE(readAll(seed), cp932(shipped));
@@ -189,11 +189,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         HighScoreTable t;
         NameBox box(answer);
-        RecordHighScore(t, 1, 50, path, box.ask(), fixedDay(June15));
+        recordHighScore(t, 1, 50, path, box.ask(), fixedDay(June15));
         QCOMPARE(t.HiName[1], name);
         QCOMPARE(nameFromAnswer(answer), name);
         HighScoreTable restarted;
-        LoadHighScores(restarted, path);
+        loadHighScores(restarted, path);
         QCOMPARE(restarted.HiName[1], reread);
     }
 
@@ -204,14 +204,14 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         writeAll(path, QStringLiteral("[上級]\r\nスコア= 865\r\n名前=古い\r\n日時=2001-01-01\r\n"));
         HighScoreTable t;
-        LoadHighScores(t, path);
+        loadHighScores(t, path);
         NameBox box(QStringLiteral("新しい"));
-        RecordHighScore(t, 2, 865, path, box.ask(), fixedDay(June15));
+        recordHighScore(t, 2, 865, path, box.ask(), fixedDay(June15));
         QCOMPARE(box.asked.size(), 3);
         QCOMPARE(t.HiName[2], QStringLiteral("新しい"));
         QCOMPARE(t.HiDate[2], QStringLiteral("2005-06-15"));
         HighScoreTable again;
-        LoadHighScores(again, path);
+        loadHighScores(again, path);
         QCOMPARE(again.HiScore[2], 865);
         QCOMPARE(again.HiName[2], QStringLiteral("新しい"));
         QCOMPARE(again.HiDate[2], QStringLiteral("2005-06-15"));
@@ -225,10 +225,10 @@ private slots:
         writeAll(path, QStringLiteral("[初級]\r\nスコア= 866\r\n名前=古い\r\n日時=2001-01-01\r\n"));
         const QByteArray before = readAll(path);
         HighScoreTable t;
-        LoadHighScores(t, path);
+        loadHighScores(t, path);
         const HighScoreTable loaded = t;
         NameBox box(QStringLiteral("新しい"));
-        RecordHighScore(t, 0, 865, path, box.ask(), fixedDay(June15));
+        recordHighScore(t, 0, 865, path, box.ask(), fixedDay(June15));
         QVERIFY(box.asked.isEmpty());
         QCOMPARE(readAll(path), before);
         QCOMPARE(t.HiScore, loaded.HiScore);
@@ -244,7 +244,7 @@ private slots:
         HighScoreTable t;
         NameBox box(QStringLiteral("太郎"));
         QList<QDate> days{June15, June15.addDays(1)};
-        RecordHighScore(t, 0, 1, path, box.ask(), [&days] { return days.takeFirst(); });
+        recordHighScore(t, 0, 1, path, box.ask(), [&days] { return days.takeFirst(); });
         QVERIFY(days.isEmpty());
         QCOMPARE(basKBN_API::GetIni(QStringLiteral("初級"), QStringLiteral("日時"), 10, path),
                  QStringLiteral("2005-06-15"));
@@ -263,7 +263,7 @@ private slots:
         HighScoreTable t;
         NameBox box(QStringLiteral("太郎"));
         const QString path = notAFolder + QStringLiteral("/hakoron.ini");
-        const RecordOutcome outcome = RecordHighScore(t, 0, 100, path, box.ask(), fixedDay(June15));
+        const RecordOutcome outcome = recordHighScore(t, 0, 100, path, box.ask(), fixedDay(June15));
         QVERIFY(outcome.recorded);
         QCOMPARE(outcome.notKept, basKBN_API::Failure::NotAFolder);
         QCOMPARE(outcome.level, int16_t(0));
@@ -323,7 +323,7 @@ private slots:
         }
         HighScoreTable t;
         NameBox box(QStringLiteral("花子"));
-        RecordHighScore(t, 0, 865, path, box.ask(), fixedDay(June15));
+        recordHighScore(t, 0, 865, path, box.ask(), fixedDay(June15));
         basKBN_API::PutIni(QStringLiteral("初級"), QStringLiteral("スコア"), QStringLiteral(" 865"), byKeys);
         basKBN_API::PutIni(QStringLiteral("初級"), QStringLiteral("名前"), QStringLiteral("花子"), byKeys);
         basKBN_API::PutIni(QStringLiteral("初級"), QStringLiteral("日時"), QStringLiteral("2005-06-15"), byKeys);
@@ -356,16 +356,16 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         HighScoreTable ours;
-        LoadHighScores(ours, path);
+        loadHighScores(ours, path);
         HighScoreTable other;
         const auto otherRecords = [&] {
             NameBox box(QStringLiteral("乙"));
-            RecordHighScore(other, int16_t(otherLevel), otherScore, path, box.ask(), fixedDay(June15.addDays(1)));
+            recordHighScore(other, int16_t(otherLevel), otherScore, path, box.ask(), fixedDay(June15.addDays(1)));
         };
         if (!duringNameBox)
             otherRecords();
         bool opened = false;
-        RecordHighScore(
+        recordHighScore(
             ours, 0, 900, path,
             [&](const QString &, const QString &, const QString &) {
                 opened = true;
@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(opened, asked);
 
         HighScoreTable inFile;
-        LoadHighScores(inFile, path);
+        loadHighScores(inFile, path);
         const size_t o = size_t(otherLevel);
         QVERIFY(inFile.HiScore[o] >= otherScore);
         if (oursKept) {
@@ -391,7 +391,7 @@ private slots:
             QCOMPARE(inFile.HiDate[o], QStringLiteral("2005-06-16"));
         }
         // The listing shows what the file holds.
-        QCOMPARE(HighScoreListing(ours), HighScoreListing(inFile));
+        QCOMPARE(highScoreListing(ours), highScoreListing(inFile));
     }
 
     // A record that could not be stored (a FIFO at the lock) goes into the file with the next
@@ -431,19 +431,19 @@ private slots:
         const QByteArray lock = QFile::encodeName(path + QStringLiteral(".lock"));
         QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
         HighScoreTable t;
-        LoadHighScores(t, path);
+        loadHighScores(t, path);
         NameBox first(QStringLiteral("甲"));
-        QVERIFY(RecordHighScore(t, 0, 900, path, first.ask(), fixedDay(June15)).failed());
+        QVERIFY(recordHighScore(t, 0, 900, path, first.ask(), fixedDay(June15)).failed());
         QCOMPARE(::unlink(lock.constData()), 0);
         if (meanwhile) {
             HighScoreTable other;
             NameBox box(QStringLiteral("乙"));
-            RecordHighScore(other, 0, meanwhile, path, box.ask(), fixedDay(June15.addDays(1)));
+            recordHighScore(other, 0, meanwhile, path, box.ask(), fixedDay(June15.addDays(1)));
         }
         if (fifoAgain)
             QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
         NameBox next(QStringLiteral("丙"));
-        const RecordOutcome outcome = RecordHighScore(t, int16_t(level), score, path, next.ask(), fixedDay(June15.addDays(2)));
+        const RecordOutcome outcome = recordHighScore(t, int16_t(level), score, path, next.ask(), fixedDay(June15.addDays(2)));
         QCOMPARE(outcome.recorded, asked);
         QCOMPARE(outcome.failed(), fifoAgain);
         QCOMPARE(outcome.alsoNotKept.size(), stillWaiting ? 1 : 0);
@@ -453,7 +453,7 @@ private slots:
                      QStringList({"0", "900", "甲"}));
         }
         HighScoreTable inFile;
-        LoadHighScores(inFile, path);
+        loadHighScores(inFile, path);
         QCOMPARE(inFile.HiScore[0], beginner);
         if (beginner == 900) {
             QCOMPARE(inFile.HiName[0], QStringLiteral("甲"));
@@ -463,7 +463,7 @@ private slots:
             QCOMPARE(inFile.HiScore[1], fifoAgain ? 0 : score);
         // What the list shows is what the file holds, but for a record still waiting.
         if (asked && !fifoAgain)
-            QCOMPARE(HighScoreListing(t), HighScoreListing(inFile));
+            QCOMPARE(highScoreListing(t), highScoreListing(inFile));
         QCOMPARE(t.HiScore[0], std::max({beginner, 900, level == 0 ? score : 0}));
         for (size_t i = 0; i < 3; ++i)
             QCOMPARE(t.unsaved[i], t.HiScore[i] > inFile.HiScore[i]);
@@ -490,7 +490,7 @@ private slots:
         const QByteArray old = readAll(wholePath);
         HighScoreTable t;
         NameBox box(QStringLiteral("名無しの権兵衛"));
-        RecordHighScore(t, 0, 865, wholePath, box.ask(), fixedDay(June15));
+        recordHighScore(t, 0, 865, wholePath, box.ask(), fixedDay(June15));
         const QByteArray written = readAll(wholePath);
         QVERIFY(written != old);
 
@@ -506,7 +506,7 @@ private slots:
             rlimit tight = saved;
             tight.rlim_cur = rlim_t(limit);
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-            const RecordOutcome outcome = RecordHighScore(table, 0, 865, path, box.ask(), fixedDay(June15));
+            const RecordOutcome outcome = recordHighScore(table, 0, 865, path, box.ask(), fixedDay(June15));
             setrlimit(RLIMIT_FSIZE, &saved);
             const bool fits = limit == written.size();
             QCOMPARE(outcome.failed(), !fits);
@@ -527,12 +527,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         HighScoreTable t;
         NameBox box(QStringLiteral(" 太郎 "));
-        RecordHighScore(t, 1, 865, path, box.ask(), fixedDay(June15));
-        QVERIFY(HighScoreListing(t).contains(QStringLiteral("\r\n　 太郎  865点\r\n　2005-06-15\r\n")));
+        recordHighScore(t, 1, 865, path, box.ask(), fixedDay(June15));
+        QVERIFY(highScoreListing(t).contains(QStringLiteral("\r\n　 太郎  865点\r\n　2005-06-15\r\n")));
         HighScoreTable restarted;
-        LoadHighScores(restarted, path);
+        loadHighScores(restarted, path);
         t.HiName[1] = QStringLiteral("太郎");
-        QCOMPARE(HighScoreListing(restarted), HighScoreListing(t));
+        QCOMPARE(highScoreListing(restarted), highScoreListing(t));
     }
 
     void listing_data()
@@ -564,7 +564,7 @@ private slots:
         t.HiScore[0] = score;
         t.HiName[0] = name;
         t.HiDate[0] = date;
-        QCOMPARE(HighScoreListing(t), text);
+        QCOMPARE(highScoreListing(t), text);
     }
 };
 

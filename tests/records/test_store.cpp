@@ -53,7 +53,7 @@ const QByteArray Start = cp932(QStringLiteral("; mine\r\n[初級]\r\nスコア= 
 RecordOutcome record(HighScoreTable &t, const QString &path, basKBN_API::FileCalls *calls, int32_t score = 900,
                      int16_t level = 0)
 {
-    return RecordHighScore(
+    return recordHighScore(
         t, level, score, path, [](const QString &, const QString &, const QString &) { return QStringLiteral("太郎"); },
         [] { return June15; }, QString(), StoreAccess{calls, {}});
 }
@@ -61,7 +61,7 @@ RecordOutcome record(HighScoreTable &t, const QString &path, basKBN_API::FileCal
 // The bytes a record of 太郎 on June 15 gives in a file that held before.
 QByteArray recorded(const QByteArray &before, int32_t score = 900, int16_t level = 0)
 {
-    const QString section = LevelName(level);
+    const QString section = levelName(level);
     QByteArray out = basKBN_API::writeProfileValue(before, section, QStringLiteral("スコア"), signedNumber(score));
     out = basKBN_API::writeProfileValue(out, section, QStringLiteral("名前"), QStringLiteral("太郎"));
     return basKBN_API::writeProfileValue(out, section, QStringLiteral("日時"), QStringLiteral("2005-06-15"));
@@ -595,7 +595,7 @@ private slots:
         if (call >= 0)
             calls.fail(FaultyCalls::Call(call), QStringLiteral("hakoron.ini"), error);
         HighScoreTable t;
-        const LoadOutcome loaded = LoadHighScores(t, path, calls);
+        const LoadOutcome loaded = loadHighScores(t, path, calls);
         QCOMPARE(loaded.notRead, failure);
         QCOMPARE(loaded.file, path);
         QCOMPARE(t.HiScore[0], failure == Failure::None && thing == QLatin1String("file") ? 800 : 0);
@@ -670,13 +670,13 @@ private slots:
         const QByteArray before = head + QByteArray(size - head.size(), 'x');
         writeBytes(path, before);
         HighScoreTable t;
-        QCOMPARE(LoadHighScores(t, path).notRead, overRecord < 0 ? Failure::TooLarge : Failure::None);
+        QCOMPARE(loadHighScores(t, path).notRead, overRecord < 0 ? Failure::TooLarge : Failure::None);
         QCOMPARE(t.HiScore[2], overRecord < 0 ? 0 : 800);
         const RecordOutcome outcome = record(t, path, nullptr);
         QCOMPARE(outcome.notKept, kept ? Failure::None : Failure::TooLarge);
         QCOMPARE(QFileInfo(path).size(), kept ? MaxProfileSize : before.size());
         HighScoreTable again;
-        LoadHighScores(again, path);
+        loadHighScores(again, path);
         QCOMPARE(again.HiScore[0], kept ? 900 : 0);
         QCOMPARE(again.HiScore[2], overRecord < 0 ? 0 : 800);
         if (!kept)

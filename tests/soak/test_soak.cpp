@@ -153,7 +153,7 @@ private slots:
             host.log.clear();
             host.headlines.clear();
             bounded.startMove("the game's start");
-            LevelChosen(s, host, int16_t(level));
+            levelChosen(s, host, int16_t(level));
             // A die that follows every rung still lands within 63 + 8 x 62 moves.
             for (int ticks = 0; host.enabled && ticks < quota * 600; ++ticks) {
                 if (rungs && ticks % (steered ? 97 : 5) == 0)
@@ -173,7 +173,7 @@ private slots:
                 QVERIFY(s.Game.LandedCount <= quota);
             }
 
-            RestartCommand(s, host);
+            restartCommand(s, host);
             QVERIFY(onlySpriteZero(s));
             QCOMPARE(s.Game.CurDice, 0);
             QCOMPARE(s.Game.LandedCount, 0);

@@ -25,10 +25,10 @@ struct GameFixture {
     // A press at (x, y) of the board, as its mouse-down hands it in.
     void press(float x, float y, int button = 1, int shift = 0)
     {
-        basAmida::BoardMouseDown(s, host, button, shift, x, y);
+        basAmida::picAMD_MouseDown(s, host, button, shift, x, y);
     }
     // A left press inside the cell of that gap and row.
     void pressCell(int gap, int row) { press(float(40 * gap + 1), float(5 * row + 1)); }
     // One tick of the game timer.
-    void tick() { basAmida::TimerEvent(s, host); }
+    void tick() { basAmida::tmrAMD_Timer(s, host); }
 };

@@ -46,7 +46,7 @@ public:
     ModalAnswers(std::initializer_list<Step> steps = {})
         : steps_(steps)
     {
-        if (QDialog *up = TopModal()) // already open: not the next one
+        if (QDialog *up = topModal()) // already open: not the next one
             handled_.emplace_back(up);
         watch(0);
     }
@@ -75,7 +75,7 @@ private:
 
     void look()
     {
-        QDialog *top = TopModal();
+        QDialog *top = topModal();
         const bool up = top && top->isVisible();
         if (up && QTest::currentTestFailed()) { // one by one, every window a failed check left open
             top->done(QDialog::Rejected);

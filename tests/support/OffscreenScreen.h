@@ -17,7 +17,7 @@
 // frame margins, the platform draws no frame around windows, as a compositor
 // that draws its own title bar does.
 template <class T, class... Args>
-int RunOnScreen(int argc, char **argv, int width, int height, int dpr, const QByteArray &scaleFactor,
+int runOnScreen(int argc, char **argv, int width, int height, int dpr, const QByteArray &scaleFactor,
                 bool frameMargins = true, Args &&...testArguments)
 {
     QTemporaryDir tmp;

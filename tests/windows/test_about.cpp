@@ -80,7 +80,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-        SetUpApplication(*qApp);
+        setUpApplication(*qApp);
     }
     void init() { QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.0")); }
 
@@ -168,7 +168,7 @@ private slots:
     {
         QFETCH(QString, platform);
         QFETCH(QString, named);
-        QCOMPARE(frmKBNinfo::RequirementsLine(platform), QStringLiteral("動作環境: %1, Qt 6.4 以降").arg(named));
+        QCOMPARE(frmKBNinfo::requirementsLine(platform), QStringLiteral("動作環境: %1, Qt 6.4 以降").arg(named));
     }
 
     // Blue, underlined regular Gothic at 9 pt, with the pointing hand over it.
@@ -177,7 +177,7 @@ private slots:
         Fixture f;
         QLabel *l = f.link();
         QCOMPARE(l->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(l->font().families(), FaceFamilies(Face::Gothic));
+        QCOMPARE(l->font().families(), faceFamilies(Face::Gothic));
         QCOMPARE(l->font().pixelSize(), 12);
         QVERIFY(l->font().underline());
         QCOMPARE(l->font().weight(), QFont::Normal);
@@ -491,7 +491,7 @@ private slots:
         s.Run.MenuShown = True;
         frmAmd w(s, Services{fakes.random, fakes.clock, fakes.sound, opener, fakes.records});
         fakes.random.die(3, 1);
-        basAmida::LevelChosen(s, w, 0);
+        basAmida::levelChosen(s, w, 0);
 
         int stepsAtClick = -1, stepsAtBox = -1;
         bool aboutShown = false, runningAfterClick = false;

@@ -27,7 +27,7 @@ private slots:
         QCOMPARE(f.w.devicePixelRatio(), 2.0);
 
         // A rung in gap 2, row 30, and a die standing clear of it.
-        basAmida::BoardMouseDown(s, f.w, int(Qt::LeftButton), 0, 100, 152);
+        basAmida::picAMD_MouseDown(s, f.w, int(Qt::LeftButton), 0, 100, 152);
         QCOMPARE(s.Game.RungGrid(2, 30), 1);
         Sprite &die = s.Screen.kDise[0];
         die.Visible = true;
@@ -37,7 +37,7 @@ private slots:
 
         // What the player should see, one logical pixel each.
         QImage expected = s.Screen.picAMD.copy();
-        basAmida::Blit(expected, 148, 60, die.Picture, 0, 0, DieSize, DieSize);
+        basAmida::blit(expected, 148, 60, die.Picture, 0, 0, DieSize, DieSize);
 
         const QPixmap shot = f.get<QWidget>(QStringLiteral("picAMD"))->grab();
         QCOMPARE(shot.devicePixelRatio(), 2.0);
@@ -63,6 +63,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) { return RunOnScreen<TestHiDpi>(argc, argv, 1600, 1600, 2, QByteArray()); }
+int main(int argc, char **argv) { return runOnScreen<TestHiDpi>(argc, argv, 1600, 1600, 2, QByteArray()); }
 
 #include "test_hidpi.moc"

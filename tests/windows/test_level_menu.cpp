@@ -37,7 +37,7 @@ class TestLevelMenu : public QObject {
     };
 
 private slots:
-    void initTestCase() { SetUpApplication(*qobject_cast<QApplication *>(qApp)); }
+    void initTestCase() { setUpApplication(*qobject_cast<QApplication *>(qApp)); }
 
     void layoutAndLook()
     {

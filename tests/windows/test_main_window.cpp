@@ -28,7 +28,7 @@ class TestMainWindow : public QObject {
     using Fixture = MainWindowFixture;
 
 private slots:
-    void initTestCase() { SetUpApplication(*qobject_cast<QApplication *>(qApp)); }
+    void initTestCase() { setUpApplication(*qobject_cast<QApplication *>(qApp)); }
 
     // Every control's place, the fixed texts, and the column heads' colours.
     void controls_data()
@@ -99,10 +99,10 @@ private slots:
 
         QCOMPARE(f.get<QPushButton>("cmdMenu")->text(), QStringLiteral("始めから"));
         QCOMPARE(f.get<QPushButton>("cmdEnd")->text(), QStringLiteral("終　了"));
-        QCOMPARE(f.get<QPushButton>("cmdEnd")->font().families(), FaceFamilies(Face::Gothic));
+        QCOMPARE(f.get<QPushButton>("cmdEnd")->font().families(), faceFamilies(Face::Gothic));
         QCOMPARE(f.get<QPushButton>("cmdEnd")->font().pixelSize(), 13);
         const QFont score = f.get("lblScore")->font();
-        QCOMPARE(score.families(), FaceFamilies(Face::Mincho));
+        QCOMPARE(score.families(), faceFamilies(Face::Mincho));
         QVERIFY(score.families().contains(QStringLiteral("IPAPMincho")));
         QCOMPARE(score.pixelSize(), 21);
         QVERIFY(score.bold());
@@ -238,11 +238,11 @@ private slots:
         Fixture f;
         f.s.Run.MenuShown = True;
         f.fakes.random.die(3, 1);
-        basAmida::LevelChosen(f.s, f.w, int16_t(level));
+        basAmida::levelChosen(f.s, f.w, int16_t(level));
         f.s.Game.Dice[0].Active = False;
         f.s.Game.CurDice = int16_t(curDice);
         f.fakes.random.die(2, 4);
-        basAmida::TimerEvent(f.s, f.w);
+        basAmida::tmrAMD_Timer(f.s, f.w);
         QCOMPARE(f.s.Game.CurDice, curDice + 1);
         QCOMPARE(f.tmrAMD()->interval(), interval);
         QVERIFY(f.tmrAMD()->isActive());
@@ -283,10 +283,10 @@ private slots:
         Fixture f;
         f.s.Run.MenuShown = True;
         f.fakes.random.die(3, lane);
-        basAmida::LevelChosen(f.s, f.w, 0);
+        basAmida::levelChosen(f.s, f.w, 0);
         f.w.setTimerEnabled(false); // ticks are driven by hand here
         // A rung in row 10: the die turns onto it on its 8th fall.
-        basAmida::BoardMouseDown(f.s, f.w, int(Qt::LeftButton), 0, float(40 * gap + 10), 51);
+        basAmida::picAMD_MouseDown(f.s, f.w, int(Qt::LeftButton), 0, float(40 * gap + 10), 51);
         QCOMPARE(f.s.Game.RungGrid(gap, 10), 1);
         auto *board = f.w.findChild<BoardView *>(QStringLiteral("picAMD"));
         QVERIFY(board);
@@ -301,7 +301,7 @@ private slots:
             return -1;
         };
         auto tick = [&] {
-            basAmida::TimerEvent(f.s, f.w);
+            basAmida::tmrAMD_Timer(f.s, f.w);
             f.w.syncView();
         };
         const int resting = 40 * (lane + 1) - 12; // centred on the post
@@ -329,7 +329,7 @@ private slots:
         Fixture f;
         f.s.Run.MenuShown = True; // no automatic menu here
         f.w.show();
-        basAmida::BoardMouseDown(f.s, f.w, 1, 0, 61, 101);
+        basAmida::picAMD_MouseDown(f.s, f.w, 1, 0, 61, 101);
         {
             ModalAnswers asked{pressing(QMessageBox::No)};
             f.get<QPushButton>("cmdMenu")->click();
@@ -410,10 +410,10 @@ private slots:
         QCOMPARE(menus, 1);
         QCOMPARE(answers.count(), readable ? 1 : 2);
         if (!readable) {
-            QCOMPARE(answers.at(0).text, RecordsNotReadText(f.fakes.records.loaded));
+            QCOMPARE(answers.at(0).text, recordsNotReadText(f.fakes.records.loaded));
             QVERIFY(answers.at(0).owner == &f.w);
         }
-        QVERIFY(!TopModal());
+        QVERIFY(!topModal());
     }
 
     // Each window the main window opens gives it the keyboard back when it

@@ -54,7 +54,7 @@ class TestRecordBoxes : public QObject {
     Q_OBJECT
 private slots:
     // As the program runs: Qt's Japanese translation loaded, Fusion, the Japanese font.
-    void initTestCase() { SetUpApplication(*qApp); }
+    void initTestCase() { setUpApplication(*qApp); }
 
     // Title, no icon, the listing's twelve lines, and style 6's buttons in their order.
     void listLooksRight()
@@ -62,13 +62,13 @@ private slots:
         QWidget owner;
         owner.show();
         ModalAnswers answer{pressFirst};
-        ShowHighScoreList(&owner, oneRecord());
+        showHighScoreList(&owner, oneRecord());
         QCOMPARE(answer.count(), 1);
         const SeenModal seen = answer.at(0);
         QCOMPARE(seen.title, QStringLiteral("ハイスコア"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
         QVERIFY(seen.owner == &owner);
-        QCOMPARE(seen.text, HighScoreListing(oneRecord()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(seen.text, highScoreListing(oneRecord()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(seen.text.count(QLatin1Char('\n')), 12);
         QCOMPARE(seen.buttons,
                  (QStringList{QStringLiteral("キャンセル"), QStringLiteral("再試行(&T)"), QStringLiteral("続行(&C)")}));
@@ -98,10 +98,10 @@ private slots:
             if (stuck)
                 box->done(QDialog::Rejected);
         }};
-        ShowHighScoreList(nullptr, HighScoreTable{});
+        showHighScoreList(nullptr, HighScoreTable{});
         QCOMPARE(answer.count(), 1);
         QVERIFY(!stuck);
-        QVERIFY(!TopModal());
+        QVERIFY(!topModal());
     }
 
     // Prompt, title and the offered name in the field, ready to be typed over; OK and キャンセル.
@@ -115,7 +115,7 @@ private slots:
                 prompt = label->text();
             QTest::keyClick(box, Qt::Key_Escape);
         }};
-        AskNameBox(&owner, QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"),
+        askNameBox(&owner, QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"),
                    QStringLiteral("名無しの権兵衛"));
         QCOMPARE(answer.count(), 1);
         const SeenModal seen = answer.at(0);
@@ -162,7 +162,7 @@ private slots:
                     if (b->text() == press)
                         b->click();
         }};
-        QCOMPARE(AskNameBox(nullptr, QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"),
+        QCOMPARE(askNameBox(nullptr, QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"),
                             QStringLiteral("名無しの権兵衛")),
                  answer);
         QCOMPARE(answers.count(), 1);
@@ -181,7 +181,7 @@ private slots:
         QStringList reasons;
         for (int f = int(basKBN_API::Failure::NoFolder); f <= int(basKBN_API::Failure::DiskError); ++f) {
             o.notKept = basKBN_API::Failure(f);
-            const QStringList lines = RecordNotKeptText(o).split(QLatin1Char('\n'));
+            const QStringList lines = recordNotKeptText(o).split(QLatin1Char('\n'));
             QCOMPARE(lines.size(), 6);
             QCOMPARE(lines[0], QStringLiteral("上級のハイスコア（1234点　花子）を保存できませんでした。"));
             QVERIFY(!lines[1].isEmpty());
@@ -195,14 +195,14 @@ private slots:
         QCOMPARE(QSet<QString>(reasons.begin(), reasons.end()).size(), reasons.size());
         o.notKept = basKBN_API::Failure::NoFolder;
         o.file.clear();
-        QVERIFY(!RecordNotKeptText(o).contains(QStringLiteral("保存先")));
+        QVERIFY(!recordNotKeptText(o).contains(QStringLiteral("保存先")));
 
         o.notKept = basKBN_API::Failure::NoRoom;
         o.file = QStringLiteral("/x/hakoron.ini");
         QWidget owner;
         placeOwner(owner);
         ModalAnswers answer{pressFirst};
-        ShowRecordNotKept(&owner, o);
+        showRecordNotKept(&owner, o);
         QCOMPARE(answer.count(), 1);
         const SeenModal seen = answer.at(0);
         QCOMPARE(seen.title, QStringLiteral("ハイスコア"));
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(seen.owner == &owner);
         QVERIFY(seen.centred);
         QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
-        QCOMPARE(seen.text, RecordNotKeptText(o));
+        QCOMPARE(seen.text, recordNotKeptText(o));
         QVERIFY(seen.text.contains(QStringLiteral("ディスクに空きがありません。")));
     }
 
@@ -225,7 +225,7 @@ private slots:
         o.name = QStringLiteral("丙");
         o.file = QStringLiteral("/x/hakoron.ini");
         o.alsoNotKept = {{0, 900, QStringLiteral("甲")}, {2, 70, QStringLiteral("乙")}};
-        const QStringList lines = RecordNotKeptText(o).split(QLatin1Char('\n'));
+        const QStringList lines = recordNotKeptText(o).split(QLatin1Char('\n'));
         QCOMPARE(lines.mid(0, 3), (QStringList{QStringLiteral("初級のハイスコア（900点　甲）と"),
                                                QStringLiteral("上級のハイスコア（70点　乙）と"),
                                                QStringLiteral("中級のハイスコア（500点　丙）を保存できませんでした。")}));
@@ -241,15 +241,15 @@ private slots:
         RecordOutcome o;
         o.notKept = basKBN_API::Failure::OthersGroup;
         o.file = path;
-        QVERIFY2(RecordNotKeptText(o).contains(QStringLiteral("グループ（%1）に").arg(QFileInfo(path).group())),
-                 qPrintable(RecordNotKeptText(o)));
+        QVERIFY2(recordNotKeptText(o).contains(QStringLiteral("グループ（%1）に").arg(QFileInfo(path).group())),
+                 qPrintable(recordNotKeptText(o)));
     }
 
     // A file start-up could not read: why, and where, in the game's own words.
     void recordsNotReadText()
     {
         const LoadOutcome o{basKBN_API::Failure::TooLarge, QStringLiteral("/home/p/.local/share/hakoron/hakoron.ini")};
-        QCOMPARE(RecordsNotReadText(o).split(QLatin1Char('\n')),
+        QCOMPARE(::recordsNotReadText(o).split(QLatin1Char('\n')),
                  (QStringList{QStringLiteral("ハイスコアのファイルを読めませんでした。"),
                               QStringLiteral("ファイルが大きすぎます（64MBまで）。"),
                               QStringLiteral("場所：/home/p/.local/share/hakoron/hakoron.ini"), QString(),

@@ -150,7 +150,7 @@ private slots:
         auto w = f.open(true);
         QWidget *c = control(*w, name);
         QCOMPARE(c->geometry(), geometry);
-        QCOMPARE(c->font().families(), FaceFamilies(Face(face)));
+        QCOMPARE(c->font().families(), faceFamilies(Face(face)));
         QCOMPARE(c->font().pixelSize(), pixels);
         QVERIFY(c->font().bold());
         if (auto *label = qobject_cast<QLabel *>(c)) {
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(figure(*w, 3)->text(), QString::number(500 + 1000 - pips));
     }
 
-    // Tick by tick: one figure turns blue and drops to "0" as it moves into the total.
+    // tick by tick: one figure turns blue and drops to "0" as it moves into the total.
     void tally()
     {
         Fixture f;
@@ -340,7 +340,7 @@ private slots:
         auto w = f.open(true);
         tick(*w, ticks);
         ModalAnswers end{clicking("cmdEND")};
-        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
+        QCOMPARE(execModal(*w), int(QDialog::Accepted));
         QVERIFY(!w->isVisible());
         QVERIFY(!tmrScore(*w)->isActive());
         QCOMPARE(figure(*w, 3)->text(), total);
@@ -375,7 +375,7 @@ private slots:
             QCOMPARE(figure(*first, 2)->text(), QStringLiteral("54"));
             tick(*first, 3);
             ModalAnswers end{clicking("cmdEND")};
-            ExecModal(*first);
+            execModal(*first);
         }
         f.s.Game.Score = 700;
         f.s.Game.Bins = Bins{};
@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(figure(*w, 2)->text(), QString()); // no pips counted
         QCOMPARE(figureColour(figure(*w, 0)), Orange);
         ModalAnswers end{clicking("cmdEND")};
-        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
+        QCOMPARE(execModal(*w), int(QDialog::Accepted));
         QCOMPARE(figure(*w, 0)->text(), QStringLiteral("95"));
         QCOMPARE(f.s.Game.Score, 95);
     }
@@ -429,7 +429,7 @@ private slots:
                                      field->setText(QStringLiteral("太郎"));
                                  box->accept();
                              }};
-        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
+        QCOMPARE(execModal(*w), int(QDialog::Accepted));
         QCOMPARE(answers.count(), 2); // the window, and the name box
         QVERIFY(answers.at(1).owner == w.get());
         QVERIFY(tallyRunning);
@@ -460,7 +460,7 @@ private slots:
                                  box->accept();
                              },
                              pressing(QMessageBox::Ok)};
-        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
+        QCOMPARE(execModal(*w), int(QDialog::Accepted));
         QCOMPARE(answers.count(), 3); // the window, the name box, the box that tells
         QVERIFY(named);
         for (int box = 1; box <= 2; ++box) {
@@ -502,7 +502,7 @@ private slots:
         connect(&counter, &QTimer::timeout, [&] {
             ++ticks;
             // The store waits, its busy pointer up: 終了 is pressed again.
-            if (QApplication::overrideCursor() && !pressedAgain && TopModal() == w.get()) {
+            if (QApplication::overrideCursor() && !pressedAgain && topModal() == w.get()) {
                 pressedAgain = true;
                 QTimer::singleShot(0, w.get(), [&] { cmdEND(*w)->click(); });
             }
@@ -512,7 +512,7 @@ private slots:
                                  ticksAtTheName = ticks;
                                  name->accept();
                              }};
-        QCOMPARE(ExecModal(*w), int(QDialog::Accepted));
+        QCOMPARE(execModal(*w), int(QDialog::Accepted));
         const int ticksAfter = ticks;
         other.join();
         QVERIFY(pressedAgain);
@@ -521,7 +521,7 @@ private slots:
         QVERIFY(ticksAtTheName >= 0);
         QVERIFY2(ticksAfter > ticksAtTheName, "no timer ran while the record waited for the lock");
         HighScoreTable stored;
-        LoadHighScores(stored, path);
+        loadHighScores(stored, path);
         QCOMPARE(stored.HiScore[0], 865);
     }
 };

@@ -24,6 +24,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) { return RunOnScreen<TestSmallScreen>(argc, argv, 1024, 768, 1, "2"); }
+int main(int argc, char **argv) { return runOnScreen<TestSmallScreen>(argc, argv, 1024, 768, 1, "2"); }
 
 #include "test_small_screen.moc"

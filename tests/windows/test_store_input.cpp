@@ -114,7 +114,7 @@ private slots:
             }
         });
         watch.start(10);
-        QCOMPARE(ExecModal(w), int(QDialog::Accepted));
+        QCOMPARE(execModal(w), int(QDialog::Accepted));
         QTRY_COMPARE(clicks, 1);
         QTest::qWait(200);
         watch.stop();
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(clicksInTheStore, 0);
         QCOMPARE(answers.count(), 2); // the window, and one name box
         HighScoreTable stored;
-        LoadHighScores(stored, path);
+        loadHighScores(stored, path);
         QCOMPARE(stored.HiScore[0], 865);
         QCOMPARE(stored.HiName[0], QStringLiteral("太郎"));
     }

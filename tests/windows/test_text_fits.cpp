@@ -61,7 +61,7 @@ class TestTextFits : public QObject {
     FakeServices fakes;
 
 private slots:
-    void initTestCase() { SetUpApplication(*qApp); }
+    void initTestCase() { setUpApplication(*qApp); }
 
     void mainWindow()
     {
@@ -98,7 +98,7 @@ private slots:
         // The requirements line of each windowing system the game runs on.
         auto *line = w.findChild<QLabel *>(QStringLiteral("Label2"));
         for (const char *platform : {"xcb", "wayland"}) {
-            line->setText(frmKBNinfo::RequirementsLine(QLatin1String(platform)));
+            line->setText(frmKBNinfo::requirementsLine(QLatin1String(platform)));
             fits(w);
         }
     }

@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("hakoron"));
     QCoreApplication::setApplicationVersion(QStringLiteral(HAKORON_VERSION));
-    SetUpApplication(app);
+    setUpApplication(app);
 
     // The best score is written here: in the caller's runtime folder, which goes with the run
     // even when the tour is killed, as the checks end it.
