@@ -44,8 +44,8 @@ cp "$tour" "$tmp/bin/"
 command=$(sed -n 's/^Exec=//p' "$top/packaging/hakoron.desktop.in")
 pids=()
 cleanup() {
-  bus_down
   end_started
+  bus_down
   rm -rf "${tmp:?}/bin"
   keep_logs "$tmp" "$logs"
 }
@@ -339,20 +339,30 @@ recover() {
   on_board
 }
 
-# bus_down: the services the desktop's bus started, which know it by DBUS_STARTER_ADDRESS.
+# bus_down: what the desktop's bus started, or the desktop started on it (kglobalaccel5,
+# dconf-service): they know the bus by its address. Called once the desktop and its bus are
+# gone, so nothing new is started while they end.
 bus_down() {
   [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || return 0
-  local e p
-  for e in /proc/[0-9]*/environ; do
-    grep -qzF "DBUS_STARTER_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" "$e" 2>/dev/null || continue
-    p=${e#/proc/}
-    kill "${p%/environ}" 2>/dev/null || true
+  local e p found tries
+  for tries in $(seq 50); do
+    found=
+    for e in /proc/[0-9]*/environ; do
+      p=${e#/proc/}
+      p=${p%/environ}
+      [ "$p" != $$ ] && [ "$p" != "$BASHPID" ] || continue
+      grep -qzF "=$DBUS_SESSION_BUS_ADDRESS" "$e" 2>/dev/null || continue
+      found=1
+      if [ "$tries" -lt 30 ]; then kill "$p" 2>/dev/null || true; else kill -9 "$p" 2>/dev/null || true; fi
+    done
+    [ -n "$found" ] || return 0
+    sleep 0.1
   done
 }
 
 down() {
-  bus_down
   end_started
+  bus_down
   pids=()
   unset DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
   HOME=$home
@@ -482,28 +492,6 @@ close_box() {
 
 # recover: one click on the game brings back what the desktop hid; where the desktop took
 # the whole game down (openbox minimises a window with its dialogs), its own way back first.
-main_shown() {
-  if [ "$session" = x11 ]; then
-    xprop -id "$(x_main "$game")" WM_STATE | grep -q 'window state: Normal'
-  else
-    look main-shown
-    [ -n "$(area "$SHOT" $Field)" ]
-  fi
-}
-recover() {
-  if ! main_shown; then
-    back
-    sleep 1
-  fi
-  on_board
-}
-
-down() {
-  end_started
-  pids=()
-  unset DBUS_SESSION_BUS_ADDRESS
-}
-
 row() { echo "| $desk | $* |" >>"$tmp/table"; }
 
 # start_game [VAR=VALUE...]: the game from the desktop entry's command; sets game.
