@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Display.h"
 
+#include "Windowing.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -122,7 +124,7 @@ QString noDisplayLine(const DisplaySettings &s, const DisplayProbes &probes)
                 if ((why = x11Why(s, probes)).isEmpty())
                     return {};
                 parts << x11Part(s, why);
-            } else if (name.startsWith("wayland")) {
+            } else if (isWaylandPlugin(QString::fromLatin1(name))) {
                 if ((why = waylandWhy(s, probes)).isEmpty())
                     return {};
                 parts << waylandPart(s, why);

@@ -3,11 +3,9 @@
 
 #include <QGuiApplication>
 
-namespace {
-bool wayland(const QString &platform) { return platform.startsWith(u"wayland"); }
-} // namespace
+bool isWaylandPlugin(QStringView platform) { return platform.startsWith(u"wayland"); }
 
-bool isWayland() { return wayland(QGuiApplication::platformName()); }
+bool isWayland() { return isWaylandPlugin(QGuiApplication::platformName()); }
 
 bool isX11() { return QGuiApplication::platformName() == u"xcb"; }
 
@@ -15,7 +13,7 @@ QString windowingSystemName(const QString &platform)
 {
     if (platform == u"xcb")
         return QStringLiteral("X11");
-    if (wayland(platform))
+    if (isWaylandPlugin(platform))
         return QStringLiteral("Wayland");
     return platform;
 }

@@ -6,6 +6,8 @@
 
 // Either of Qt's Wayland plugins.
 bool isWayland();
+// The name of a Qt platform plugin (wayland, wayland-egl ...) is one of Qt's Wayland plugins.
+bool isWaylandPlugin(QStringView platform);
 // Qt's xcb plugin: an X server, with or without a window manager.
 bool isX11();
 
