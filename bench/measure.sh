@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# measure.sh [BUILD] [ROUNDS] [PACE_SECONDS]: the speed figures of the README,
+# measure.sh [BUILD] [ROUNDS] [PACE_SECONDS]: the speed figures of docs/measurements.md,
 # each beside its goal, under a private Xvfb:
 #   start-up: ROUNDS paired rounds (default 21), each starting a bare Qt window,
 #   a bare window with one label in each of the game's faces, the game, and an
