@@ -29,7 +29,7 @@ fi
 [ -n "${HAKORON_CLEAN_ROOT_NS:-}" ] ||
   exec env HAKORON_CLEAN_ROOT_NS=1 unshare --mount --propagation private "$0" "$@"
 source "$top/scripts/bare-root.sh"
-source "$top/scripts/private-x.sh" # logs_folder, keep_logs
+source "$top/scripts/lib.sh" # logs_folder, keep_logs
 make_bare_root
 
 logs=$(logs_folder clean-root)

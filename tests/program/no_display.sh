@@ -8,7 +8,7 @@
 #   no_display.sh BINDIR
 set -euo pipefail
 bindir=$1
-source "$(dirname "$0")/../../scripts/private-x.sh"
+source "$(dirname "$0")/../../scripts/lib.sh"
 
 work=$(mktemp -d)
 pids=()
