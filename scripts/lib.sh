@@ -4,14 +4,14 @@
 # do alike. A check keeps the ids of what it starts in the array pids; begin_check ends those on
 # exit, the last first.
 
-# begin_check [NAME]: the check's temporary folder, tmp; on exit what it started ends, then tmp
-# goes: with a NAME its files stay in logs (build-logs/NAME), less the subfolders of tmp named in
-# the array not_kept (a copy of the program, its home); the hook before_end runs first where the
-# check defines one.
+# begin_check NAME: the check's temporary folder, tmp; on exit what it started ends, then tmp
+# goes: its files stay in logs (build-logs/NAME), less the subfolders of tmp named in the array
+# not_kept (a copy of the program, its home); with NAME "" none stay. The hook before_end runs
+# first where the check defines one.
 begin_check() {
   tmp=$(mktemp -d -t "hakoron-${1:-check}.XXXXXX")
   logs=
-  [ -z "${1:-}" ] || logs=$(logs_folder "$1")
+  [ -z "$1" ] || logs=$(logs_folder "$1")
   pids=() not_kept=()
   trap end_check EXIT
 }
