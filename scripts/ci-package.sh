@@ -19,18 +19,13 @@ top=$PWD
 out=$(realpath -m "${1:-build-package}")
 scripts/setup.sh --test
 
-source scripts/private-x.sh
+source scripts/lib.sh
 source scripts/tree-files.sh # tree_files: what git tracks or would track, or without .git what .gitignore leaves
-fail() { echo "ci-package: $*" >&2; exit 1; }
+context=ci-package
 
-work=$(mktemp -d)
+begin_check "" # nothing of it kept: the packages go to out
+work=$tmp
 chmod 755 "$work"
-pids=()
-cleanup() {
-    end_started
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 echo "-- licences"
 # In a clone, the files a tree without .git would give are git's: a source package or a tarball
@@ -241,20 +236,16 @@ usr_listing() { (cd "$root" && find usr -printf '%p %s %T@\n' | sort); }
 mkdir -m 700 "$work/run-user" "$work/run-root"
 mkdir -m 755 "$work/user" "$work/home-root" "$work/x"
 private_xvfb "$work/x" || fail "no X server"
-window() { xdo search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1 || true; }
-shown() { [ -n "$(window "$1" "$2")" ]; }
-gone() { ! shown "$1" "$2"; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
+# Where the windows' controls stand: the normal build lays them out as the package does.
+read_layout "$top/build"
 # quit PID: the level menu's 終了 if it is open, then ｹﾞ-ﾑ(&G), 終了(&E) from the keyboard;
 # the program must end with status 0.
 Menu=$'^\xe3\x80\x80$' # U+3000, spelt in bytes: bash makes no \u under the C locale
-# The menu draws its own frame: its client area starts 3 px in and 22 px down.
-MenuLeft=3 MenuTop=22
 quit() {
     local menu
     menu=$(window "$1" "$Menu")
     if [ -n "$menu" ]; then
-        xdo mousemove --window "$menu" $((MenuLeft + 213 + 49)) $((MenuTop + 155 + 16)) click 1
+        press "$menu" menu cmdEND
         wait_for 10 gone "$1" "$Menu" || fail "the level menu's 終了 did not close it"
     fi
     xdo windowfocus --sync "$(window "$1" '^ハコロン$')"
@@ -330,7 +321,7 @@ if [ "$(id -u)" -eq 0 ]; then
     before=$(usr_listing)
     start_game root "$work/home-root" "$work/run-root"
     wait_for 10 shown "$program" "$Menu" || fail "no level menu"
-    xdo mousemove --window "$(window "$program" "$Menu")" $((MenuLeft + 36 + 76)) $((MenuTop + 57 + 16)) click 1
+    press "$(window "$program" "$Menu")" menu cmdMod0 # ゲーム(初級)
     echo "playing a beginner game to its end (half a minute or so)"
     wait_for 180 shown "$program" '^ゲーム終了$' || fail "the game did not end within three minutes"
     xdo windowfocus --sync "$(window "$program" '^ゲーム終了$')"
