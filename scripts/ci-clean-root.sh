@@ -100,9 +100,11 @@ in_root() {
   "${net[@]}" chroot "$R" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"
 }
 # packages: what dpkg has installed in R, one name a line.
+# shellcheck disable=SC2016 # dpkg-query's fields, not the shell's
 packages() { in_root dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '/^ii/ {print $2}' | sort; }
 # size LIST: MB (10^6 bytes) the packages of the file take installed, by their Installed-Size.
 size() {
+  # shellcheck disable=SC2016 # as above
   in_root dpkg-query -W -f='${Package} ${Installed-Size}\n' | awk -v list="$1" '
     BEGIN { while ((getline p < list) > 0) want[p] = 1 }
     $1 in want { k += $2 } END { printf "%.0f", k * 1024 / 1e6 }'

@@ -135,22 +135,26 @@ control() {
 }
 # centre WINDOW NAME: "X Y" of the control's centre in its window.
 centre() {
-  local x y w h
-  read -r x y w h <<<"$(control "$1" "$2")"
+  local box x y w h
+  box=$(control "$1" "$2") || exit 1
+  read -r x y w h <<<"$box"
   echo "$((x + w / 2)) $((y + h / 2))"
 }
 # spot WINDOW NAME: the control's centre, from the top left of the window's anchor colour.
 spot() {
-  local x y ax ay
-  read -r x y <<<"$(centre "$1" "$2")"
-  read -r ax ay _ <<<"$(control "$1" anchor)"
+  local c a x y ax ay
+  c=$(centre "$1" "$2") || exit 1
+  a=$(control "$1" anchor) || exit 1
+  read -r x y <<<"$c"
+  read -r ax ay _ <<<"$a"
   echo "$((x - ax)) $((y - ay))"
 }
 # press ID WINDOW NAME: a click on the control, in the X window ID (the client window: the
 # window manager's frame lies outside it).
 press() {
-  local x y
-  read -r x y <<<"$(centre "$2" "$3")"
+  local c x y
+  c=$(centre "$2" "$3") || exit 1
+  read -r x y <<<"$c"
   xdotool mousemove --window "$1" "$x" "$y" click 1
 }
 

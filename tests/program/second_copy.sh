@@ -6,6 +6,7 @@
 # not block the next start, and a stale file in the socket's place neither.
 set -euo pipefail
 bindir=$1
+# shellcheck source=SCRIPTDIR/../../scripts/lib.sh
 source "$(dirname "$0")/../../scripts/lib.sh"
 
 work=$(mktemp -d) x=$(mktemp -d)
