@@ -51,8 +51,6 @@ add Recommends all
 if $core || $test; then add Build-Depends nocheck; fi
 if $test; then
     packages+=(
-        # the shell scripts' own check (a CTest test)
-        shellcheck
         # the program's checks under X11 and Wayland, and the pictures they take
         xauth imagemagick x11-utils openbox weston strace
         # the desktops of scripts/ci-desktops.sh, and the user sway runs as
