@@ -72,15 +72,11 @@ press "$menu" menu cmdMod0 # ゲーム(初級)
 wait_for 10 gone "$game" "$Menu" || fail "the menu stayed after ゲーム(初級)"
 shot 2-game
 # The field (above the bins) changes only because a die moves.
-field() { convert "$shots/$1.png" -crop "288x318+$bx+$by" +repage "$shots/$1-field.png"; }
-field 2-game
 moved() {
   shot 3-falling >/dev/null
-  field 3-falling
-  moved=$(compare -metric AE "$shots/2-game-field.png" "$shots/3-falling-field.png" null: 2>&1 || true)
-  [ "${moved%% *}" -gt 0 ] 2>/dev/null
+  differ "$shots/2-game.png" "$shots/3-falling.png" "288x318+$bx+$by"
 }
-wait_for 10 moved || fail "nothing moved on the board ($moved)"
+wait_for 10 moved || fail "nothing moved on the board ($changed)"
 
 # A press at board (61, 101) lays the rung of gap 1, row 20: board x 40..80, y 100..105.
 # Falling dice never reach x 56..64; a die walking this rung would hide it for a moment.
@@ -129,12 +125,7 @@ shot 7-menu-closed
 xdotool windowfocus --sync "$main"
 game_menu "$game" || fail "Alt+G opened no game menu"
 shot 8-game-menu
-xdotool key e
-wait_for 15 ended "$game" || fail "終了(&E) did not end the program"
-status=0
-wait "$game" || status=$?
-game=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+menu_quit "$game"
 
 echo "e2e: menu, beginner game, falling die, rung, restart, 終了 and 終了(&E) all as expected"
 echo "screenshots: $logs/shots"

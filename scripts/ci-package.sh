@@ -250,11 +250,7 @@ quit() {
     fi
     xdo windowfocus --sync "$(window "$1" '^ハコロン$')"
     game_menu "$1" || fail "Alt+G opened no game menu"
-    xdo key e
-    wait_for 15 ended "$1" || fail "終了(&E) did not end the installed program"
-    local status=0
-    wait "$job" || status=$?
-    [ "$status" -eq 0 ] || fail "the installed program ended with status $status"
+    menu_quit "$1" "$job"
 }
 # A sound device that takes anything, so the player opens it and reads its waves.
 printf 'pcm.!default { type null }\n' >"$work/asound.conf"

@@ -119,15 +119,11 @@ menu_gone() { shot 2-game >/dev/null && [ -z "$(colour 2-game $Pink)" ]; }
 wait_for 10 menu_gone || fail "the menu stayed after ゲーム(初級)"
 field=$(colour 2-game $Field)
 echo "board field at $field"
-crop() { convert "$shots/$1.png" -crop "$field" +repage "$shots/$1-field.png"; }
-crop 2-game
 moved() {
   shot 3-falling >/dev/null
-  crop 3-falling
-  moved=$(compare -metric AE "$shots/2-game-field.png" "$shots/3-falling-field.png" null: 2>&1 || true)
-  [ "${moved%% *}" -gt 0 ] 2>/dev/null
+  differ "$shots/2-game.png" "$shots/3-falling.png" "$field"
 }
-wait_for 10 moved || fail "nothing moved on the board ($moved)"
+wait_for 10 moved || fail "nothing moved on the board ($changed)"
 
 # The geometries the main window's surfaces gave weston, in order, one a line.
 geometries() {

@@ -187,8 +187,7 @@ tour_once() {
   wait_for 10 unmapped "$about" || fail "Enter left the About window open"
   keys_work "the About window"
 
-  xdotool key alt+g
-  wait_for 5 popup "$game" || fail "Alt+G opens nothing"
+  game_menu "$game" || fail "Alt+G opens nothing"
   xdotool key h
   wait_for 10 dialog || fail "ﾊｲｽｺｱ(&H) opened no list"
   list=$(dialog)
@@ -225,13 +224,8 @@ tour_once() {
   wait_for 10 unmapped "$result" || fail "the result window stayed after the name"
   keys_work "the result window and the name box"
 
-  xdotool key alt+g
-  wait_for 5 popup "$game" || fail "Alt+G opens nothing"
-  xdotool key e
-  wait_for 15 ended "$game" || fail "終了(&E) did not end the program"
-  local status=0
-  wait "$game" || status=$?
-  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+  game_menu "$game" || fail "Alt+G opens nothing"
+  menu_quit "$game"
   end_started
   pids=()
   rm -rf "${tmp:?}/xdg" "${tmp:?}/home"

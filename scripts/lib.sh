@@ -81,6 +81,16 @@ game_menu() {
   return 1
 }
 
+# menu_quit PID [JOB]: with the game menu open, E (終了(&E)): the program ends, with status 0.
+# JOB is what to wait for where the program runs under another (strace), PID itself by default.
+menu_quit() {
+  local status=0
+  xdotool key e
+  wait_for 15 ended "$1" || fail "終了(&E) did not end the program"
+  wait "${2:-$1}" || status=$?
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
 # private_xvfb FOLDER: an Xvfb on a display it picks itself (so copies never
 # meet), its log in FOLDER; exports DISPLAY. -noreset: without it the server
 # resets when its last client goes (a killed game), and a start during the
@@ -156,6 +166,16 @@ press() {
   c=$(centre "$2" "$3") || exit 1
   read -r x y <<<"$c"
   xdotool mousemove --window "$1" "$x" "$y" click 1
+}
+
+# differ PNG PNG BOX: the two screenshots differ within the box WxH+X+Y; sets changed to the
+# number of pixels that do.
+differ() {
+  local a=${1%.png}-box.png b=${2%.png}-box.png
+  convert "$1" -crop "$3" +repage "$a"
+  convert "$2" -crop "$3" +repage "$b"
+  changed=$(compare -metric AE "$a" "$b" null: 2>&1 || true)
+  [ "${changed%% *}" -gt 0 ] 2>/dev/null
 }
 
 # logs_folder NAME: where a check keeps its screenshots and logs once it ends:
