@@ -36,11 +36,7 @@ logs=$(logs_folder clean-root)
 work=$(mktemp -d /var/tmp/hakoron-clean-root.XXXXXX) # on disk: a root grows to some GB
 mkdir -p "$work/logs"
 roots=()
-fail() {
-  echo "FAIL (clean root): $*"
-  echo "logs: $logs"
-  exit 1
-}
+context="clean root"
 # what_runs R: the processes whose root is R.
 what_runs() {
   local p

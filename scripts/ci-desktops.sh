@@ -560,13 +560,7 @@ desktop() {
   local f1=$SHOT
   sleep 1
   look falling-2
-  local crop
-  crop=$(area "$f1" $Field)
-  convert "$f1" -crop "$crop" +repage "$dir/field-1.png"
-  convert "$SHOT" -crop "$crop" +repage "$dir/field-2.png"
-  local moved
-  moved=$(compare -metric AE "$dir/field-1.png" "$dir/field-2.png" null: 2>&1 || true)
-  [ "${moved%% *}" -gt 0 ] 2>/dev/null || fail "no die fell ($moved)"
+  differ "$f1" "$SHOT" "$(area "$f1" $Field)" || fail "no die fell ($changed)"
   local main="${MainWidth}x$MainHeight+$mx+$my"
   if [ "$session" = x11 ]; then
     local mw
