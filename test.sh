@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Sets up what is missing (the test tools too), builds everything, and runs every test headless:
-# the normal build, the extra checks in scripts/ci-*.sh, then the whole
-# suite again under ASan and UBSan. Nothing it starts or makes may outlive it.
+# Sets up what is missing (the test tools too), builds everything, and runs every test headless
+# (the programs on private X servers and compositors, never the machine's display): the normal
+# build's CTest suite, the extra checks in scripts/ci-*.sh, the whole suite again under ASan and
+# UBSan, and last scripts/ci-clean-root.sh. Nothing it starts or makes may outlive it.
 #   ./test.sh          everything (what CI runs)
 #   ./test.sh --core   the CTest suite alone, normal build only, with the few packages it needs
 set -euo pipefail

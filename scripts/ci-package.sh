@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian package from debian/ the way Debian builds it and checks it
-# as a distribution would: the tree (what git tracks or would track; without .git, what
-# .gitignore leaves) is copied
-# out twice and built with dpkg-buildpackage, once with the tests and once
+# as a distribution would. First the licences: debian/copyright names one for
+# every file of the tree, and each source file its own on an SPDX line. The tree
+# (what git tracks or would track; without .git, what .gitignore leaves) is
+# copied out twice and built with dpkg-buildpackage, once with the tests and once
 # without (nocheck), in two other folders: the two must give byte-identical
 # .deb files. Then lintian on the .changes (source and binaries), the hardening
 # of the program, its dependencies, the desktop entry, the AppStream data, the
-# icons and the manual page; then it installs the package with dpkg into a
-# temporary root (no network needed), runs the installed game there under Xvfb
-# as a user and as root (a whole game with a best score recorded), shows that
-# nothing appeared under the root's /usr, and removes and purges the package,
-# showing that nothing of it is left there.
+# screenshots, the icons and the manual page; every text of the windows fitting
+# with each choice of the fonts it depends on alone; then it installs the package
+# with dpkg into a temporary root (no network needed), runs the installed game
+# there under Xvfb as a user and as root (a whole game with a best score
+# recorded), shows that nothing appeared under the root's /usr, and removes and
+# purges the package, showing that nothing of it is left there.
+# It needs the normal build (build/): its text test, and its wm_tour --layout for
+# where the level menu's buttons stand.
 #   scripts/ci-package.sh [out-dir]      (default: build-package; the packages are left there)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -4,6 +4,7 @@
 # launcher passes it; a second copy ends at once, showing and writing
 # nothing, with no session bus; a lock and a socket left by a killed copy do
 # not block the next start, and a stale file in the socket's place neither.
+#   second_copy.sh BINDIR
 set -euo pipefail
 bindir=$1
 # shellcheck source=SCRIPTDIR/../../scripts/lib.sh
