@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Sets up what is missing (the test tools too), builds everything, and runs every test headless:
-# the normal build, the extra checks in scripts/ci-*.sh, then the whole
-# suite again under ASan and UBSan. Nothing it starts or makes may outlive it.
+# Sets up what is missing (the test tools too), builds everything, and runs every test headless
+# (the programs on private X servers and compositors, never the machine's display): the normal
+# build's CTest suite, the extra checks in scripts/ci-*.sh, the whole suite again under ASan and
+# UBSan, and last scripts/ci-clean-root.sh. Nothing it starts or makes may outlive it.
 #   ./test.sh          everything (what CI runs)
 #   ./test.sh --core   the CTest suite alone, normal build only, with the few packages it needs
 set -euo pipefail
@@ -37,7 +38,7 @@ scripts/build.sh build
 
 if ! $core; then
   for extra in scripts/ci-*.sh; do
-    [ -e "$extra" ] && [ "$extra" != scripts/ci-clean-root.sh ] || continue
+    if [ ! -e "$extra" ] || [ "$extra" = scripts/ci-clean-root.sh ]; then continue; fi
     echo "== $extra"
     "$extra"
   done
@@ -60,14 +61,14 @@ echo "== nothing left behind"
 left=0
 for p in /proc/[0-9]*; do
   pid=${p#/proc/}
-  [ "$pid" != $$ ] && [ "$pid" != "$BASHPID" ] || continue
+  if [ "$pid" = $$ ] || [ "$pid" = "$BASHPID" ]; then continue; fi
   if grep -qzF "HAKORON_RUN=$run_tmp" "$p/environ" 2>/dev/null || grep -qzF "$run_tmp" "$p/cmdline" 2>/dev/null; then
     echo "left running: $pid $(tr '\0' ' ' <"$p/cmdline" 2>/dev/null)"
     left=1
   fi
 done
-if [ -n "$(ls -A "$run_tmp")" ]; then
-  echo "left in the temporary folder: $(cd "$run_tmp" && ls -A | tr '\n' ' ')"
+if [ -n "$(find "$run_tmp" -mindepth 1 -maxdepth 1)" ]; then
+  echo "left in the temporary folder: $(find "$run_tmp" -mindepth 1 -maxdepth 1 -printf '%f ')"
   left=1
 fi
 added=$(cut -d: -f1 /etc/passwd | sort | comm -13 <(echo "$users") -)

@@ -13,7 +13,8 @@
 # ALSA's, which it opens), without the fonts and what the package recommends.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-deb=$(realpath "${1:-$(ls "$top"/build-package/hakoron_*_*.deb | grep -v dbgsym | head -n 1)}")
+debs=("$top"/build-package/hakoron_*_*.deb) # not hakoron-dbgsym_*
+deb=$(realpath "${1:-${debs[0]}}")
 build=$(cd "${2:-$top/build}" && pwd)
 for p in bench/bare_window bin/hakoron; do
   [ -x "$build/$p" ] || { echo "missing $build/$p: build bench/ first" >&2; exit 1; }
@@ -52,13 +53,16 @@ kib() {
   echo "$k"
 }
 
-floor=$(owners "$build/bench/bare_window" | tr '\n' ' ')
+mapfile -t floor < <(owners "$build/bench/bare_window")
 echo "package: $deb"
 echo "bare root: $(grep -c '^Package:' "$root/var/lib/dpkg/status") packages installed by debootstrap"
 for recommends in false true; do
-  closure "$recommends" $floor qt6-qpa-plugins >"$root.floor"
-  closure "$recommends" $floor qt6-qpa-plugins "$deb" >"$root.game"
-  [ -s "$root.floor" ] && grep -q '^hakoron=' "$root.game" || { echo "apt found nothing: run apt-get update once" >&2; exit 1; }
+  closure "$recommends" "${floor[@]}" qt6-qpa-plugins >"$root.floor"
+  closure "$recommends" "${floor[@]}" qt6-qpa-plugins "$deb" >"$root.game"
+  if [ ! -s "$root.floor" ] || ! grep -q '^hakoron=' "$root.game"; then
+    echo "apt found nothing: run apt-get update once" >&2
+    exit 1
+  fi
   extra=$(comm -13 "$root.floor" "$root.game")
   n=$(grep -c . <<<"$extra")
   awk -v r="$recommends" -v n="$n" -v k="$(kib <<<"$extra")" -v f="$(wc -l <"$root.floor")" -v fk="$(kib <"$root.floor")" 'BEGIN {
@@ -66,8 +70,9 @@ for recommends in false true; do
       (r == "true" ? "with" : "without"), f, fk * 1024 / 1e6, n, k * 1024 / 1e6 }'
   echo "  ${extra//$'\n'/ }"
 done
-closure false $floor qt6-qpa-plugins >"$root.floor"
-closure false $(owners "$build/bin/hakoron") libasound2 qt6-qpa-plugins >"$root.game"
+mapfile -t own < <(owners "$build/bin/hakoron")
+closure false "${floor[@]}" qt6-qpa-plugins >"$root.floor"
+closure false "${own[@]}" libasound2 qt6-qpa-plugins >"$root.game"
 extra=$(comm -13 "$root.floor" "$root.game")
 awk -v n="$(grep -c . <<<"$extra")" -v k="$(kib <<<"$extra")" 'BEGIN {
   printf "the game'"'"'s libraries alone over it: +%d packages, +%.1f MB\n", n, k * 1024 / 1e6 }'

@@ -42,7 +42,7 @@ export XDG_RUNTIME_DIR=$tmp/xdg HOME=$tmp/home XDG_DATA_HOME=$tmp/home/data XDG_
 export QT_QPA_PLATFORM=xcb
 unset DBUS_SESSION_BUS_ADDRESS PULSE_SERVER
 
-xvfb= pulse= bus= running=
+xvfb='' pulse='' bus='' running=
 cleanup() {
   for p in $running $xvfb $pulse $bus; do kill "$p" 2>/dev/null || true; done
   rm -rf "$tmp"
@@ -52,12 +52,14 @@ trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$tmp/display")
+DISPLAY=:$(head -n1 "$tmp/display")
+export DISPLAY
 
 if command -v dbus-daemon >/dev/null; then
   dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$tmp/bus" 4>"$tmp/bus.pid"
   bus=$(cat "$tmp/bus.pid")
-  export DBUS_SESSION_BUS_ADDRESS=$(cat "$tmp/bus")
+  DBUS_SESSION_BUS_ADDRESS=$(cat "$tmp/bus")
+  export DBUS_SESSION_BUS_ADDRESS
 else
   echo "no dbus-daemon: each program with a label starts dbus-launch"
 fi
@@ -89,9 +91,11 @@ hwm() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; } # kB
 window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
 hz=$(getconf CLK_TCK)
 
+# shellcheck disable=SC2054 # each word a point or a colour, X,Y and R,G,B
 pink=(5,100 255,192,255)
 # The board's field at board (100, 40), under an 18-px menu bar, where the
 # level menu never covers it; then the level menu.
+# shellcheck disable=SC2054 # as pink
 game_targets=('ハコロン' 110,68 160,255,160 $'\u3000' "${pink[@]}")
 run() {
   case $1 in

@@ -24,7 +24,7 @@ unset PULSE_SERVER
 # ALSA's default device is the private server, whatever the machine's own set-up.
 echo 'pcm.!default { type pulse }' >"$tmp/asound.conf"
 export ALSA_CONFIG_PATH=$tmp/asound.conf
-pulse= parec_pid= detector=
+pulse='' parec_pid='' detector=
 cleanup() {
   for p in $parec_pid $detector $pulse; do kill "$p" 2>/dev/null || true; done
   rm -rf "$tmp"

@@ -10,6 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-3} copies=${2:-3}
 out=$(realpath -m "${3:-$top/build-three}")
 mkdir -p "$out"
+# shellcheck disable=SC2016 # expanded by the shell of each copy
 suite='
 set -e
 scripts/build.sh build >/dev/null

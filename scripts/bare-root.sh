@@ -16,6 +16,7 @@ make_bare_root() {
   exec {lock}>"$bare_root.lock"
   flock "$lock"
   if [ ! -f "$bare_root/var/lib/dpkg/status" ]; then
+    # shellcheck disable=SC2016 # apt's own field name, not the shell's
     mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Codename: bookworm' | head -n 1)
     [ -n "$mirror" ] || { echo "no bookworm mirror in the host's apt sources" >&2; return 1; }
     echo "making a bare Debian 12 root in $bare_root (debootstrap --variant=minbase, a minute or two)"

@@ -49,8 +49,9 @@ def default_files():
     return sorted(f for f in files if os.path.isfile(f))
 
 
-def scan_paren(code, i):
-    """From just inside a "$(" or "(", the index just past its ")", and the code inside."""
+def scan_nested(code, i, opening, closing):
+    """From just inside an opening bracket (of "$(" or "${"), the index just past its closing one,
+    and the code inside: brackets of its kind and quotes nest."""
     depth, j = 1, i
     while j < len(code):
         c = code[j]
@@ -63,9 +64,9 @@ def scan_paren(code, i):
         if c == '"':
             j, _ = scan_double(code, j + 1)
             continue
-        if c == "(":
+        if c == opening:
             depth += 1
-        elif c == ")":
+        elif c == closing:
             depth -= 1
             if depth == 0:
                 return j + 1, code[i:j]
@@ -73,28 +74,14 @@ def scan_paren(code, i):
     return j, code[i:j]
 
 
+def scan_paren(code, i):
+    """From just inside a "$(" or "(", the index just past its ")", and the code inside."""
+    return scan_nested(code, i, "(", ")")
+
+
 def scan_brace(code, i):
-    """From just inside a "${", the index just past its "}" (braces and quotes nest)."""
-    depth, j = 1, i
-    while j < len(code):
-        c = code[j]
-        if c == "\\":
-            j += 2
-            continue
-        if c == "'":
-            j = code.find("'", j + 1) + 1 or len(code)
-            continue
-        if c == '"':
-            j, _ = scan_double(code, j + 1)
-            continue
-        if c == "{":
-            depth += 1
-        elif c == "}":
-            depth -= 1
-            if depth == 0:
-                return j + 1
-        j += 1
-    return j
+    """From just inside a "${", the index just past its "}"."""
+    return scan_nested(code, i, "{", "}")[0]
 
 
 def scan_double(code, i):

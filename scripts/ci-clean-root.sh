@@ -29,18 +29,14 @@ fi
 [ -n "${HAKORON_CLEAN_ROOT_NS:-}" ] ||
   exec env HAKORON_CLEAN_ROOT_NS=1 unshare --mount --propagation private "$0" "$@"
 source "$top/scripts/bare-root.sh"
-source "$top/scripts/private-x.sh" # logs_folder, keep_logs
+source "$top/scripts/lib.sh" # logs_folder, keep_logs
 make_bare_root
 
 logs=$(logs_folder clean-root)
 work=$(mktemp -d /var/tmp/hakoron-clean-root.XXXXXX) # on disk: a root grows to some GB
 mkdir -p "$work/logs"
 roots=()
-fail() {
-  echo "FAIL (clean root): $*"
-  echo "logs: $logs"
-  exit 1
-}
+context="clean root"
 # what_runs R: the processes whose root is R.
 what_runs() {
   local p
@@ -100,9 +96,11 @@ in_root() {
   "${net[@]}" chroot "$R" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"
 }
 # packages: what dpkg has installed in R, one name a line.
+# shellcheck disable=SC2016 # dpkg-query's fields, not the shell's
 packages() { in_root dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '/^ii/ {print $2}' | sort; }
 # size LIST: MB (10^6 bytes) the packages of the file take installed, by their Installed-Size.
 size() {
+  # shellcheck disable=SC2016 # as above
   in_root dpkg-query -W -f='${Package} ${Installed-Size}\n' | awk -v list="$1" '
     BEGIN { while ((getline p < list) > 0) want[p] = 1 }
     $1 in want { k += $2 } END { printf "%.0f", k * 1024 / 1e6 }'

@@ -31,32 +31,21 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 tour=$build/tests/windows/wm_tour
-[ -x "$build/bin/hakoron" ] && [ -x "$tour" ] || { echo "FAIL: build first ($build)"; exit 1; }
-source "$top/scripts/private-x.sh" # wait_for, end_started
+if [ ! -x "$build/bin/hakoron" ]; then echo "FAIL: build first ($build)"; exit 1; fi
+source "$top/scripts/lib.sh"
+read_layout "$build"
 
-tmp=$(mktemp -d -t hakoron-desktops.XXXXXX)
+begin_check desktops # the screenshots and logs stay in build-logs/desktops
+not_kept=(bin)
+before_end() { bus_down; }
+before_fail() { [ -z "${dir:-}" ] || look failed; }
 chmod 755 "$tmp"
-logs=$(logs_folder desktops) # the screenshots and logs stay there
 home=$HOME
 cp -r "$build/bin" "$tmp/bin" # the records stay in the copy
 cp "$tour" "$tmp/bin/"
-# The desktop entry's command, run as a desktop runs it: the program found on PATH.
-command=$(sed -n 's/^Exec=//p' "$top/packaging/hakoron.desktop.in")
-pids=()
-cleanup() {
-  end_started
-  bus_down
-  rm -rf "${tmp:?}/bin"
-  keep_logs "$tmp" "$logs"
-}
-trap cleanup EXIT
+# The desktop entry's command in its words, run as a desktop runs it: the program found on PATH.
+read -r -a exec_line <<<"$(sed -n 's/^Exec=//p' "$top/packaging/hakoron.desktop.in")"
 desk=
-fail() {
-  [ -z "${dir:-}" ] || look failed || true
-  echo "FAIL ($desk): $*"
-  echo "logs and screenshots: $logs"
-  exit 1
-}
 budget_end=$(($(date +%s) + 1500))
 rounds=${HAKORON_ROUNDS:-1}
 app_id=$(sed -n 's/^set(HAKORON_APP_ID \([^ ]*\) .*/\1/p' "$top/CMakeLists.txt")
@@ -69,38 +58,25 @@ Pink=255,192,255
 Result=192,255,192
 Link=0,0,255
 Caption=48,140,198
-# Where each control stands, as the program lays it out: "WINDOW NAME X Y W H".
-layout=$(mkdir -m 700 "$tmp/layout-run" && XDG_RUNTIME_DIR=$tmp/layout-run QT_QPA_PLATFORM=offscreen "$tour" --layout)
-# spot WINDOW NAME: the control's centre, from the top left of the window's anchor colour.
-spot() {
-  awk -v w="$1" -v n="$2" '$1 == w && $2 == "anchor" {ax = $3; ay = $4}
-    $1 == w && $2 == n {x = $3 + int($5 / 2); y = $4 + int($6 / 2)}
-    END {if (x == "") exit 1; print x - ax, y - ay}' <<<"$layout"
-}
+# The sizes of the colour boxes that find the windows, and the level menu's own frame around
+# its pink client area, from the layout.
+read -r field_x field_y field_w field_h <<<"$(control main anchor)"
+read -r _ _ MainWidth MainHeight <<<"$(control main window)"
+read -r menu_left menu_top w h <<<"$(control menu anchor)"
+MenuBox=${w}x$h
+read -r _ _ w h <<<"$(control menu window)"
+menu_right=$((w - menu_left - $(box_w "$MenuBox"))) menu_bottom=$((h - menu_top - $(box_h "$MenuBox")))
+read -r _ _ w h <<<"$(control result anchor)"
+ResultBox=${w}x$h
 # at BOX WINDOW NAME: a click on the control of the window found at BOX.
 at() {
-  local dx dy
-  read -r dx dy <<<"$(spot "$2" "$3")" || fail "no $3 in the $2 layout"
+  local d dx dy
+  d=$(spot "$2" "$3") || exit 1
+  read -r dx dy <<<"$d"
   click $(($(box_x "$1") + dx)) $(($(box_y "$1") + dy))
 }
 # The main window's client area, from its field: "X Y" of its top left.
-main_origin() {
-  awk '$1 == "main" && $2 == "anchor" {print ax - $3, ay - $4}' ax="$(box_x "$1")" ay="$(box_y "$1")" <<<"$layout"
-}
-# The main window's own width.
-MainWidth=$(awk '$1 == "main" && $2 == "window" {print $5}' <<<"$layout")
-
-# area SHOT R,G,B: the box WxH+X+Y of the pixels in that colour, or nothing.
-area() {
-  local box
-  box=$(convert "$1" -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" -trim \
-    -format '%wx%h%X%Y' info: 2>/dev/null)
-  [[ "$box" == *-1-1 || -z "$box" ]] || echo "$box"
-}
-box_x() { local c=${1#*+}; echo "${c%+*}"; }
-box_y() { echo "${1##*+}"; }
-box_w() { echo "${1%%x*}"; }
-box_h() { local s=${1%%+*}; echo "${s#*x}"; }
+main_origin() { echo "$(($(box_x "$1") - field_x)) $(($(box_y "$1") - field_y))"; }
 
 shots=0
 # look NAME: a screenshot of what the desktop shows; sets SHOT.
@@ -181,7 +157,8 @@ nested_output() {
 # game_env: the environment a desktop session gives a program it starts.
 game_env() {
   local run=$dir/game-run
-  mkdir -p -m 700 "$run"
+  mkdir -p "$run"
+  chmod 700 "$run"
   genv=(env -i PATH="$tmp/bin:/usr/bin:/bin" HOME="$dir/home" XDG_RUNTIME_DIR="$run" LANG=C.UTF-8)
   mkdir -p "$dir/home"
   if [ "$session" = wayland ]; then
@@ -198,13 +175,13 @@ bus_up() {
   local out
   out=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 --address="unix:path=$dir/bus")
   DBUS_SESSION_BUS_ADDRESS=$(head -n 1 <<<"$out")
-  pids+=($(sed -n 2p <<<"$out"))
+  pids+=("$(sed -n 2p <<<"$out")")
   export DBUS_SESSION_BUS_ADDRESS KDE_DEBUG=1
 }
 
 # up NAME: the desktop NAME running; sets session, output, wayland.
 up() {
-  desk=$1
+  desk=$1 context=$1
   dir=$tmp/$desk
   mkdir -p "$dir"
   shots=0
@@ -212,7 +189,6 @@ up() {
   export HOME=$dir/desk-home XDG_CONFIG_HOME=$dir/desk-home/.config XDG_CACHE_HOME=$dir/desk-home/.cache \
     XDG_DATA_HOME=$dir/desk-home/.local/share
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
-  local wm
   case $desk in
   mutter-x11 | kwin-x11 | openbox)
     session=x11
@@ -236,7 +212,8 @@ up() {
     session=wayland
     start_x
     local run=$dir/wl-run
-    mkdir -p -m 700 "$run"
+    mkdir -p "$run"
+    chmod 700 "$run"
     wayland=$run/hakoron-$desk
     case $desk in
     mutter-wayland)
@@ -350,7 +327,7 @@ bus_down() {
     for e in /proc/[0-9]*/environ; do
       p=${e#/proc/}
       p=${p%/environ}
-      [ "$p" != $$ ] && [ "$p" != "$BASHPID" ] || continue
+      if [ "$p" = $$ ] || [ "$p" = "$BASHPID" ]; then continue; fi
       grep -qzF "=$DBUS_SESSION_BUS_ADDRESS" "$e" 2>/dev/null || continue
       found=1
       if [ "$tries" -lt 30 ]; then kill "$p" 2>/dev/null || true; else kill -9 "$p" 2>/dev/null || true; fi
@@ -380,7 +357,6 @@ on_screen() { (($(box_x "$1") >= 0 && $(box_y "$1") >= 0 && $(box_x "$1") + $(bo
 # X11 only: what the window manager allows and draws for a window.
 allowed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed -n 's/.*= //p'; }
 extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p'; }
-ours() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
 # The main window, shown or minimised: the one managed window of the game that belongs to no other.
 x_main() {
   local w
@@ -451,14 +427,15 @@ back() {
     kwin_script "workspace.clientList().forEach(function (c) {
       if (c.resourceClass == '$app_id' && !c.transient) { c.minimized = false; workspace.activeClient = c; } });"
     ;;
-  *) "${genv[@]}" $command >/dev/null 2>&1 || true ;;
+  *) "${genv[@]}" "${exec_line[@]}" >/dev/null 2>&1 || true ;;
   esac
 }
 # uncover X Y: where the level menu lies over that point (weston puts it anywhere), the
 # player drags it away by its caption first.
 uncover() {
-  local x=$1 y=$2 left=$(($(box_x "$menu") - 3)) top=$(($(box_y "$menu") - 22))
-  ((x >= left && x < left + $(box_w "$menu") + 6 && y >= top && y < $(box_y "$menu") + $(box_h "$menu") + 3)) || return 0
+  local x=$1 y=$2 left=$(($(box_x "$menu") - menu_left)) top=$(($(box_y "$menu") - menu_top))
+  ((x >= left && x < left + menu_left + $(box_w "$menu") + menu_right && y >= top &&
+    y < $(box_y "$menu") + $(box_h "$menu") + menu_bottom)) || return 0
   local dx=420
   (($(box_x "$menu") < 400)) || dx=-420
   xdotool mousemove --window "$output" $((left + 30)) $((top + 10)) mousedown 1
@@ -468,7 +445,7 @@ uncover() {
     xdotool mousemove --window "$output" $((left + 30 + dx * i / 6)) $((top + 10 + 200 * i / 6))
   done
   xdotool mouseup 1
-  find_box moved-menu $Pink 339x212 || fail "the level menu went away when dragged"
+  find_box moved-menu $Pink "$MenuBox" || fail "the level menu went away when dragged"
   menu=$BOX
 }
 
@@ -480,7 +457,8 @@ close_box() {
     local w fx fy
     w=$(x_main "$game")
     read -r fx fy <<<"$(xwininfo -id "$w" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')"
-    local e=($(extents "$w" | tr -d ','))
+    local e
+    read -r -a e <<<"$(extents "$w" | tr -d ',')"
     click $((fx + MainWidth + e[1] - 12)) $((fy - e[2] / 2))
     ;;
   *)
@@ -496,15 +474,15 @@ row() { echo "| $desk | $* |" >>"$tmp/table"; }
 
 # start_game [VAR=VALUE...]: the game from the desktop entry's command; sets game.
 start_game() {
-  (cd "$dir/home" && exec "${genv[@]}" "$@" $command) >"$dir/game.out" 2>"$dir/game.err" &
+  (cd "$dir/home" && exec "${genv[@]}" "$@" "${exec_line[@]}") >"$dir/game.out" 2>"$dir/game.err" &
   game=$!
-  pids+=($game)
+  pids+=("$game")
 }
 # alive WHEN: the game still runs.
 alive() { kill -0 "$game" 2>/dev/null || fail "the game ended $1 (status $(wait "$game"; echo $?))"; }
 # ends WHEN: the game ends at once, with status 0.
 ends() {
-  wait_for 10 sh -c "! kill -0 $game 2>/dev/null" || fail "$1 did not end the game"
+  wait_for 10 ended "$game" || fail "$1 did not end the game"
   local status=0
   wait "$game" || status=$?
   [ "$status" -eq 0 ] || fail "$1 ended the game with status $status"
@@ -512,7 +490,7 @@ ends() {
 # menu_and_main: the level menu and the main window on the screen; sets menu, board (the
 # field's box) and mx, my (the main window's client area).
 menu_and_main() {
-  find_box "$1" $Pink 339x212 || fail "no level menu on the screen ($1)"
+  find_box "$1" $Pink "$MenuBox" || fail "no level menu on the screen ($1)"
   menu=$BOX
   find_box main $Field any || fail "no board on the screen ($1)"
   board=$(whole_field "$BOX" "$menu")
@@ -522,10 +500,10 @@ menu_and_main() {
 # puts the menu anywhere): the part found ends at the menu's edge, the rest lies beyond.
 whole_field() {
   local fw fh x y w h
-  read -r fw fh <<<"$(awk '$1 == "main" && $2 == "anchor" {print $5, $6}' <<<"$layout")"
+  fw=$field_w fh=$field_h
   x=$(box_x "$1") y=$(box_y "$1") w=$(box_w "$1") h=$(box_h "$1")
-  # The menu with its own frame, 3 px around its client area.
-  local mright=$(($(box_x "$2") + $(box_w "$2") + 3)) mbottom=$(($(box_y "$2") + $(box_h "$2") + 3))
+  # The menu with its own frame around its client area.
+  local mright=$(($(box_x "$2") + $(box_w "$2") + menu_right)) mbottom=$(($(box_y "$2") + $(box_h "$2") + menu_bottom))
   if ((h < fh && mbottom >= y - 4 && mbottom <= y + 4)); then y=$((y + h - fh)); fi
   if ((w < fw && mright >= x - 4 && mright <= x + 4)); then x=$((x + w - fw)); fi
   echo "${fw}x${fh}+$x+$y"
@@ -535,8 +513,9 @@ whole_field() {
 # its place near the screen's top left.
 on_board() {
   local x y
-  read -r x y _ <<<"$(awk '$1 == "main" && $2 == "picAMD" {print $3 + 12, $4 + $6 - 12}' <<<"$layout")"
-  click $((mx + x)) $((my + y))
+  local w h
+  read -r x y w h <<<"$(control main picAMD)"
+  click $((mx + x + 12)) $((my + y + h - 12))
 }
 # back_in_front NAME COLOUR SIZE: the dialog on the screen again, with the focus where it
 # draws its own caption (lit only then).
@@ -556,9 +535,9 @@ crash_orders() {
     click $((mx + MainWidth / 2)) $((my - 10)) # the title bar
     sleep 0.6
     alive "after clicks on the main window"
-    find_box "menu-again-$r" $Pink 339x212 || fail "the level menu went away after a click on the main window"
+    find_box "menu-again-$r" $Pink "$MenuBox" || fail "the level menu went away after a click on the main window"
     at "$BOX" menu cmdMod0
-    gone_box "game-$r" $Pink 339x212 || fail "ゲーム(初級) left the level menu open (round $r)"
+    gone_box "game-$r" $Pink "$MenuBox" || fail "ゲーム(初級) left the level menu open (round $r)"
     sleep 0.5
     alive "after ゲーム(初級) (round $r)"
     if [ "$r" -lt "$rounds" ]; then
@@ -569,7 +548,8 @@ crash_orders() {
 }
 
 desktop() {
-  local began=$(date +%s) notes=() caption=own
+  local began notes=() caption=own
+  began=$(date +%s)
   [ "$began" -lt "$budget_end" ] || fail "over the time budget"
   up "$1"
   echo "== $desk"
@@ -580,20 +560,15 @@ desktop() {
   local f1=$SHOT
   sleep 1
   look falling-2
-  local crop
-  crop=$(area "$f1" $Field)
-  convert "$f1" -crop "$crop" +repage "$dir/field-1.png"
-  convert "$SHOT" -crop "$crop" +repage "$dir/field-2.png"
-  local moved
-  moved=$(compare -metric AE "$dir/field-1.png" "$dir/field-2.png" null: 2>&1 || true)
-  [ "${moved%% *}" -gt 0 ] 2>/dev/null || fail "no die fell ($moved)"
-  local main="${MainWidth}x$(awk '$1 == "main" && $2 == "window" {print $6}' <<<"$layout")+$mx+$my"
+  differ "$f1" "$SHOT" "$(area "$f1" $Field)" || fail "no die fell ($changed)"
+  local main="${MainWidth}x$MainHeight+$mx+$my"
   if [ "$session" = x11 ]; then
     local mw
     mw=$(x_main "$game") || fail "no main window"
     ! allowed "$mw" | grep -q MAXIMIZE || fail "the main window can be maximised: $(allowed "$mw")"
     # Its frame centred on the screen, title bar included (to a pixel of rounding).
-    local e=($(extents "$mw" | tr -d ','))
+    local e
+    read -r -a e <<<"$(extents "$mw" | tr -d ',')"
     local fy=$((my - e[2])) fh=$(($(box_h "$main") + e[2] + e[3]))
     ((2 * fy + fh >= 768 - 2 && 2 * fy + fh <= 768 + 2)) || fail "the main window's frame is not centred: top $fy, height $fh"
     notes+=("frame centred")
@@ -615,16 +590,16 @@ desktop() {
   if hide dialog; then
     sleep 1
     recover
-    back_in_front "menu-back" $Pink 339x212
+    back_in_front "menu-back" $Pink "$MenuBox"
     notes+=("hidden menu back")
   fi
   if hide main; then
     sleep 1
-    gone_box "all-down" $Pink 339x212 || fail "the level menu stayed when the main window went down"
+    gone_box "all-down" $Pink "$MenuBox" || fail "the level menu stayed when the main window went down"
     back
     sleep 1
     [ "$session" = x11 ] || on_board
-    back_in_front "menu-with-main" $Pink 339x212
+    back_in_front "menu-with-main" $Pink "$MenuBox"
     notes+=("went down and came back with the main window")
   fi
   alive "after the level menu was hidden"
@@ -632,7 +607,7 @@ desktop() {
   # 3. A second start ends at once and brings the game to the front.
   local t0 t1 status=0
   t0=$(date +%s%N)
-  timeout 10 "${genv[@]}" DESKTOP_STARTUP_ID="hakoron-ci_TIME0" XDG_ACTIVATION_TOKEN=hakoron-ci $command \
+  timeout 10 "${genv[@]}" DESKTOP_STARTUP_ID="hakoron-ci_TIME0" XDG_ACTIVATION_TOKEN=hakoron-ci "${exec_line[@]}" \
     >/dev/null 2>"$dir/second.err" || status=$?
   t1=$(date +%s%N)
   [ "$status" -eq 0 ] || fail "the second start ended with status $status"
@@ -647,7 +622,7 @@ desktop() {
 
   # 4. 終　了 ends the program with status 0.
   at "$menu" menu cmdMod0
-  gone_box game-2 $Pink 339x212 || fail "ゲーム(初級) left the level menu open"
+  gone_box game-2 $Pink "$MenuBox" || fail "ゲーム(初級) left the level menu open"
   at "$board" main cmdEnd
   ends "終　了"
   local noise
@@ -659,7 +634,7 @@ desktop() {
   start_game
   menu_and_main boxes
   at "$menu" menu cmdEND
-  gone_box boxes-board $Pink 339x212 || fail "the level menu's 終了 left it open"
+  gone_box boxes-board $Pink "$MenuBox" || fail "the level menu's 終了 left it open"
   boxes
   at "$board" main cmdEnd
   ends "終　了 after the boxes"
@@ -683,7 +658,7 @@ desktop() {
   local field
   field=$(area "$SHOT" $Field)
   [ -n "$field" ] || fail "no board on the screen at scale 2"
-  local top=$(($(box_y "$field") - 2 * $(awk '$1 == "main" && $2 == "anchor" {print $4}' <<<"$layout")))
+  local top=$(($(box_y "$field") - 2 * field_y))
   if [ "$session" = x11 ]; then
     local w
     w=$(x_main "$game")
@@ -698,11 +673,11 @@ desktop() {
   # 8. The result window and the name box, from the tour: its game starts at the last die.
   (cd "$dir/home" && exec "${genv[@]}" wm_tour) >"$dir/tour.out" 2>&1 &
   game=$!
-  pids+=($game)
-  find_box tour-menu $Pink 339x212 || fail "the tour showed no level menu"
+  pids+=("$game")
+  find_box tour-menu $Pink "$MenuBox" || fail "the tour showed no level menu"
   at "$BOX" menu cmdMod0
   # The side panel's first column head has the result window's colour too.
-  find_box result $Result min:261x206 || fail "no result window"
+  find_box result $Result "min:$ResultBox" || fail "no result window"
   local result=$BOX
   on_screen "$result" || fail "the result window is off the screen ($result)"
   [ "$desk" != sway ] || sway_windows >"$dir/sway-windows.txt"
@@ -724,7 +699,7 @@ desktop() {
     sleep 1
   fi
   xdotool key Return # keeps 名無しの権兵衛
-  gone_box result-closed $Result 261x206 || fail "the result window stayed after the name box"
+  gone_box result-closed $Result "$ResultBox" || fail "the result window stayed after the name box"
   alive "after the name box"
   kill "$game" 2>/dev/null || true
   wait "$game" 2>/dev/null || true

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian package from debian/ the way Debian builds it and checks it
-# as a distribution would: the tree (what git tracks or would track; without .git, what
-# .gitignore leaves) is copied
-# out twice and built with dpkg-buildpackage, once with the tests and once
+# as a distribution would. First the licences: debian/copyright names one for
+# every file of the tree, and each source file its own on an SPDX line. The tree
+# (what git tracks or would track; without .git, what .gitignore leaves) is
+# copied out twice and built with dpkg-buildpackage, once with the tests and once
 # without (nocheck), in two other folders: the two must give byte-identical
 # .deb files. Then lintian on the .changes (source and binaries), the hardening
 # of the program, its dependencies, the desktop entry, the AppStream data, the
-# icons and the manual page; then it installs the package with dpkg into a
-# temporary root (no network needed), runs the installed game there under Xvfb
-# as a user and as root (a whole game with a best score recorded), shows that
-# nothing appeared under the root's /usr, and removes and purges the package,
-# showing that nothing of it is left there.
+# screenshots, the icons and the manual page; every text of the windows fitting
+# with each choice of the fonts it depends on alone; then it installs the package
+# with dpkg into a temporary root (no network needed), runs the installed game
+# there under Xvfb as a user and as root (a whole game with a best score
+# recorded), shows that nothing appeared under the root's /usr, and removes and
+# purges the package, showing that nothing of it is left there.
+# It needs the normal build (build/): its text test, and its wm_tour --layout for
+# where the level menu's buttons stand.
 #   scripts/ci-package.sh [out-dir]      (default: build-package; the packages are left there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,18 +23,13 @@ top=$PWD
 out=$(realpath -m "${1:-build-package}")
 scripts/setup.sh --test
 
-source scripts/private-x.sh
+source scripts/lib.sh
 source scripts/tree-files.sh # tree_files: what git tracks or would track, or without .git what .gitignore leaves
-fail() { echo "ci-package: $*" >&2; exit 1; }
+context=ci-package
 
-work=$(mktemp -d)
+begin_check "" # nothing of it kept: the packages go to out
+work=$tmp
 chmod 755 "$work"
-pids=()
-cleanup() {
-    end_started
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 echo "-- licences"
 # In a clone, the files a tree without .git would give are git's: a source package or a tarball
@@ -241,29 +240,21 @@ usr_listing() { (cd "$root" && find usr -printf '%p %s %T@\n' | sort); }
 mkdir -m 700 "$work/run-user" "$work/run-root"
 mkdir -m 755 "$work/user" "$work/home-root" "$work/x"
 private_xvfb "$work/x" || fail "no X server"
-window() { xdo search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1 || true; }
-shown() { [ -n "$(window "$1" "$2")" ]; }
-gone() { ! shown "$1" "$2"; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
+# Where the windows' controls stand: the normal build lays them out as the package does.
+read_layout "$top/build"
 # quit PID: the level menu's 終了 if it is open, then ｹﾞ-ﾑ(&G), 終了(&E) from the keyboard;
 # the program must end with status 0.
 Menu=$'^\xe3\x80\x80$' # U+3000, spelt in bytes: bash makes no \u under the C locale
-# The menu draws its own frame: its client area starts 3 px in and 22 px down.
-MenuLeft=3 MenuTop=22
 quit() {
     local menu
     menu=$(window "$1" "$Menu")
     if [ -n "$menu" ]; then
-        xdo mousemove --window "$menu" $((MenuLeft + 213 + 49)) $((MenuTop + 155 + 16)) click 1
+        press "$menu" menu cmdEND
         wait_for 10 gone "$1" "$Menu" || fail "the level menu's 終了 did not close it"
     fi
     xdo windowfocus --sync "$(window "$1" '^ハコロン$')"
     game_menu "$1" || fail "Alt+G opened no game menu"
-    xdo key e
-    wait_for 15 ended "$1" || fail "終了(&E) did not end the installed program"
-    local status=0
-    wait "$job" || status=$?
-    [ "$status" -eq 0 ] || fail "the installed program ended with status $status"
+    menu_quit "$1" "$job"
 }
 # A sound device that takes anything, so the player opens it and reads its waves.
 printf 'pcm.!default { type null }\n' >"$work/asound.conf"
@@ -330,7 +321,7 @@ if [ "$(id -u)" -eq 0 ]; then
     before=$(usr_listing)
     start_game root "$work/home-root" "$work/run-root"
     wait_for 10 shown "$program" "$Menu" || fail "no level menu"
-    xdo mousemove --window "$(window "$program" "$Menu")" $((MenuLeft + 36 + 76)) $((MenuTop + 57 + 16)) click 1
+    press "$(window "$program" "$Menu")" menu cmdMod0 # ゲーム(初級)
     echo "playing a beginner game to its end (half a minute or so)"
     wait_for 180 shown "$program" '^ゲーム終了$' || fail "the game did not end within three minutes"
     xdo windowfocus --sync "$(window "$program" '^ゲーム終了$')"

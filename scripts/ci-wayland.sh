@@ -11,31 +11,29 @@
 #     running with the game drawn at its own size and, restored, at its own
 #     size again, and ｹﾞ-ﾑ(&G) 終了(&E), after which the program ends with
 #     status 0.
-# The screenshots and logs stay in build-logs/wayland.
+# BINDIR is a build's bin folder; the sizes and places of the windows' controls
+# come from that build's tests/windows/wm_tour --layout. The screenshots and logs
+# stay in build-logs/wayland.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bindir=${1:-$top/build/bin}
 [ -x "$bindir/hakoron" ] || { echo "FAIL: no program at $bindir/hakoron (build first)"; exit 1; }
 id=org.example.hakoron
-source "$top/scripts/private-x.sh"
+source "$top/scripts/lib.sh"
+read_layout "$bindir/.."
+# The main window's own size, and the boxes of the colours the windows are found by.
+read -r _ _ main_w main_h <<<"$(control main window)"
+read -r field_x field_y field_w field_h <<<"$(control main anchor)"
+read -r _ _ menu_w menu_h <<<"$(control menu anchor)"
+# Qt's own decoration on Wayland, around the window: 3 px at the sides and below, a title bar
+# of 30 above, its maximise button's centre 40 px in from its right edge.
+Side=3 TitleBar=30 MaximiseIn=40
 
-tmp=$(mktemp -d -t hakoron-wayland.XXXXXX)
+begin_check wayland # the screenshots and logs stay in build-logs/wayland
+not_kept=(bin run-headless run-x11)
 shots=$tmp/shots
-logs=$(logs_folder wayland) # the screenshots and logs stay there
 mkdir -p "$shots"
 cp -r "$bindir" "$tmp/bin" # its records stay in the copy
-pids=()
-cleanup() {
-  end_started
-  rm -rf "${tmp:?}/bin" "$tmp"/run-*
-  keep_logs "$tmp" "$logs"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "logs and screenshots: $logs"
-  exit 1
-}
 
 # weston_up NAME [OPTIONS...]: weston on a socket of its own in run-NAME; sets RUNTIME and SOCKET.
 weston_up() {
@@ -71,7 +69,7 @@ min=$(sent "$main.set_min_size" headless | tail -n 1 | sed 's/.*(\(.*\))/\1/')
 max=$(sent "$main.set_max_size" headless | tail -n 1 | sed 's/.*(\(.*\))/\1/')
 echo "main window $main: min ($min), max ($max)"
 # Not min = max: a maximise from weston must find a size it may take (see below).
-[ "$min" = "446, 456" ] || fail "the main window does not ask for its own size 446 x 456: min ($min), max ($max)"
+[ "$min" = "$main_w, $main_h" ] || fail "the main window does not ask for its own size $main_w x $main_h: min ($min), max ($max)"
 kill "$GAME"
 
 echo "-- weston on Xvfb: play and quit"
@@ -81,16 +79,11 @@ output=$(timeout 10 xdotool search --sync --class '^Weston Compositor$' | head -
 game x11
 
 shot() {
-  import -window "$output" "$shots/$1.png"
+  screenshot "$shots/$1.png" "$output"
   echo "$shots/$1.png"
 }
-# area SHOT R,G,B: the box (WxH+X+Y) of the output's pixels in that colour; nothing when there are none.
-area() {
-  local box
-  box=$(convert "$shots/$1.png" -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" -trim \
-    -format '%wx%h%X%Y' info: 2>/dev/null)
-  [[ "$box" == *-1-1 ]] || echo "$box" # what trim leaves of a picture with none
-}
+# colour SHOT R,G,B: the box (WxH+X+Y) of the output's pixels in that colour; nothing when there are none.
+colour() { area "$shots/$1.png" "$2"; }
 # point BOX DX DY: the pointer onto the output at (DX, DY) from the box's top-left corner.
 point() {
   local corner=${1#*+} # X+Y of WxH+X+Y
@@ -105,32 +98,32 @@ at() {
   point "$@"
   xdotool click 1
 }
+# From the field's top left: the main window's caption and its maximise button.
+caption_x=$(((main_w + 2 * Side) / 2 - Side - field_x)) caption_y=$((-TitleBar / 2 - field_y))
+maximise_x=$((main_w + Side - MaximiseIn - field_x))
 Pink=255,192,255
 Field=160,255,160
 
-# The level menu: its client area (339 x 212) is pink, the level buttons drawn on it.
+# The level menu: its client area is pink, the level buttons drawn on it.
 for _ in $(seq 40); do
   shot 1-menu >/dev/null
-  menu=$(area 1-menu $Pink)
-  [[ "$menu" == 339x212+* ]] && break
+  menu=$(colour 1-menu $Pink)
+  [[ "$menu" == "${menu_w}x$menu_h"+* ]] && break
   sleep 0.5
 done
-[[ "$menu" == 339x212+* ]] || fail "no level menu on Wayland (pink area: $menu)"
+[[ "$menu" == "${menu_w}x$menu_h"+* ]] || fail "no level menu on Wayland (pink area: $menu)"
 echo "level menu at $menu"
-at "$menu" $((36 + 76)) $((57 + 16)) # ゲーム(初級)
-menu_gone() { shot 2-game >/dev/null && [ -z "$(area 2-game $Pink)" ]; }
+read -r x y <<<"$(spot menu cmdMod0)"
+at "$menu" "$x" "$y" # ゲーム(初級)
+menu_gone() { shot 2-game >/dev/null && [ -z "$(colour 2-game $Pink)" ]; }
 wait_for 10 menu_gone || fail "the menu stayed after ゲーム(初級)"
-field=$(area 2-game $Field)
+field=$(colour 2-game $Field)
 echo "board field at $field"
-crop() { convert "$shots/$1.png" -crop "$field" +repage "$shots/$1-field.png"; }
-crop 2-game
 moved() {
   shot 3-falling >/dev/null
-  crop 3-falling
-  moved=$(compare -metric AE "$shots/2-game-field.png" "$shots/3-falling-field.png" null: 2>&1 || true)
-  [ "${moved%% *}" -gt 0 ] 2>/dev/null
+  differ "$shots/2-game.png" "$shots/3-falling.png" "$field"
 }
-wait_for 10 moved || fail "nothing moved on the board ($moved)"
+wait_for 10 moved || fail "nothing moved on the board ($changed)"
 
 # The geometries the main window's surfaces gave weston, in order, one a line.
 geometries() {
@@ -151,19 +144,19 @@ geometries() {
       if (title[top[s]] == want) print g
     }' "$tmp/game-x11.log"
 }
-Own='0, 0, 452, 489' # the client area and the title bar Qt draws
+Own="0, 0, $((main_w + 2 * Side)), $((main_h + TitleBar + Side))" # the window and the decoration Qt draws
 own_size() { [ "$(geometries | tail -n 1)" = "$Own" ]; }
 # alive_and_whole SHOT WHAT: the program runs and the board is drawn whole at its own size.
 alive_and_whole() {
   kill -0 "$GAME" 2>/dev/null || fail "the program ended after $2: $(grep -m1 error "$tmp/game-x11.log")"
   shot "$1" >/dev/null
-  field=$(area "$1" $Field)
-  [[ "$field" == 195x291+* ]] || fail "the board is not drawn whole after $2 (field: $field)"
+  field=$(colour "$1" $Field)
+  [[ "$field" == "${field_w}x$field_h"+* ]] || fail "the board is not drawn whole after $2 (field: $field)"
 }
 
 # Fixed size: weston's resize (Super and the right button, dragged from the board's corner)
 # leaves the window at its own size.
-point "$field" $((${field%%x*} - 5)) 280
+point "$field" $((field_w - 5)) $((field_h - 11))
 xdotool keydown super mousedown 3
 for _ in 1 2 3 4 5; do
   xdotool mousemove_relative 20 15
@@ -179,22 +172,21 @@ alive_and_whole 4-resized "the resize"
 # own size in its corner, and is its own size again once restored.
 # The log shows no state names: a maximised configure is the one as wide as the output.
 maximised() { grep -c 'xdg_toplevel@[0-9]*\.configure(800, [1-9][0-9]*, ' "$tmp/game-x11.log"; }
+maximised_times() { [ "$(maximised)" -ge "$1" ]; }
 restore() {
-  at "$field" 150 -73 # the caption: the window has the keys
+  at "$field" "$caption_x" "$caption_y" # the caption: the window has the keys
   xdotool key super+shift+m
   wait_for 3 own_size || fail "restored after $1, the main window is at $(geometries | tail -n 1)"
   alive_and_whole "$2" "the restore after $1"
 }
-# The title bar Qt draws: its maximise button 49 px in from the window's right edge, which the
-# board's field (56 px in, 88 px down) places.
-at "$field" 356 -73
-wait_for 3 eval '[ "$(maximised)" -ge 1 ]' || fail "the title bar's maximise button brought no maximised configure"
+at "$field" "$maximise_x" "$caption_y" # the title bar's maximise button
+wait_for 3 maximised_times 1 || fail "the title bar's maximise button brought no maximised configure"
 sleep 1
 alive_and_whole 5-maximise-button "the maximise button"
 restore "the maximise button" 6-restored
-at "$field" 150 -73
+at "$field" "$caption_x" "$caption_y"
 xdotool key super+shift+m
-wait_for 3 eval '[ "$(maximised)" -ge 2 ]' || fail "weston's maximise key brought no maximised configure"
+wait_for 3 maximised_times 2 || fail "weston's maximise key brought no maximised configure"
 sleep 1
 alive_and_whole 7-maximise-key "weston's maximise key"
 restore "weston's maximise key" 8-restored
@@ -203,19 +195,19 @@ echo "main window's geometries: $(geometries | sort | uniq -c | tr -s ' \n' ' ')
 xdotool windowfocus --sync "$output"
 # A menu opens only with the serial of the latest key, and a die's merge pause can hold the
 # program while the keys queue up: then the menu closes at once, and the keys are tried again.
-ended=
+quit=
 for try in 1 2 3 4 5; do
   # The keys go to the window weston last gave them to: a click on the caption makes it ours
   # again (after the restores it was once left without them, every try).
-  at "$field" 150 -73
+  at "$field" "$caption_x" "$caption_y"
   xdotool key alt+g
   sleep 0.5
   shot "9-game-menu-$try" >/dev/null
   xdotool key e
-  wait_for 3 eval "! kill -0 $GAME" && { ended=1; break; }
+  wait_for 3 ended "$GAME" && { quit=1; break; }
   xdotool key Escape
 done
-[ -n "$ended" ] || fail "終了(&E) did not end the program"
+[ -n "$quit" ] || fail "終了(&E) did not end the program"
 status=0
 wait "$GAME" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"

@@ -9,67 +9,43 @@
 # the main window at start-up and when opened again, the menu closed by the
 # window manager (Alt+F4) acting as its 終了, and Alt+G opening the game menu
 # from the keyboard alone after every dialog.
-# Windows are found by process and kind, never by title. The screenshots stay
-# in build-logs/wm.
+# Windows are found by process and kind, never by title; where each control
+# stands comes from the program (wm_tour --layout). The screenshots stay in
+# build-logs/wm.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 tour=$build/tests/windows/wm_tour
-[ -x "$tour" ] || { echo "FAIL: no $tour (build first)"; exit 1; }
 
 # The title-bar buttons each window's hints allow.
 MainButtons="title menu minimise close" # minimise and close; maximising is not offered
 OwnCaption="none"                       # the dialogs and the message boxes draw their own
 
-source "$top/scripts/private-x.sh" # wait_for, keep_logs
-tmp=$(mktemp -d -t hakoron-wm.XXXXXX)
-logs=$(logs_folder wm) # the screenshots stay there
-started=()
-cleanup() {
-  local p
-  for p in ${started[@]+"${started[@]}"}; do kill "$p" 2>/dev/null || true; done
-  for p in ${started[@]+"${started[@]}"}; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$tmp/xdg" "$tmp/home"
-  keep_logs "$tmp" "$logs"
-}
-trap cleanup EXIT
+source "$top/scripts/lib.sh"
+context=setup
+read_layout "$build"
+begin_check wm # the screenshots stay in build-logs/wm
+not_kept=(xdg home)
 
-wm=
-fail() {
-  echo "FAIL (${wm:-setup}): $*"
-  echo "screenshots: $logs"
-  exit 1
-}
-
-
-# The tour's mapped windows, one id a line.
-ours() { xdotool search --onlyvisible --pid "$game" 2>/dev/null || true; }
-shown() { ours | grep -qx "$1"; }
-gone() { ! shown "$1"; }
+# The window ID of the tour is mapped.
+mapped() { ours "$game" | grep -qx "$1"; }
+unmapped() { ! mapped "$1"; }
 kind() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/.*= //p'; }
 owner() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p'; }
 main_window() {
   local w
-  for w in $(ours); do [ "$(kind "$w")" = _NET_WM_WINDOW_TYPE_NORMAL ] && { echo "$w"; return 0; }; done
+  for w in $(ours "$game"); do [ "$(kind "$w")" = _NET_WM_WINDOW_TYPE_NORMAL ] && { echo "$w"; return 0; }; done
   return 1
 }
 # A dialog of the tour other than $1.
 dialog() {
   local w
-  for w in $(ours); do
+  for w in $(ours "$game"); do
     [ "$w" != "${1:-}" ] && [ -n "$(owner "$w")" ] && kind "$w" | grep -q DIALOG && { echo "$w"; return 0; }
   done
   return 1
 }
-# An open drop-down menu: Qt shows them as override-redirect windows.
-popup() {
-  local w
-  for w in $(ours); do
-    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && { echo "$w"; return 0; }
-  done
-  return 1
-}
-no_popup() { ! popup; }
+no_popup() { ! popup "$game"; }
 
 # geometry ID: X Y W H of the window with the frame the window manager adds.
 geometry() {
@@ -98,6 +74,7 @@ buttons() {
   ((decor & 0x08 && func & 0x20)) && out+=(close)
   echo "${out[*]:-none}"
 }
+allows() { [ "$(buttons "$1")" = "$2" ]; }
 
 shot() { # shot NAME ID: the screen, and the window with its frame
   local n=$((++shots)) x y w h
@@ -112,7 +89,7 @@ check() {
   local name=$1 id=$2 want=$3 resizable=${4:-} got actions extents title
   # The first dialog of a run asks for the window manager's title bar, and draws its own
   # caption once it has seen that this one puts buttons on it.
-  wait_for 5 eval '[ "$(buttons "$id")" = "$want" ]' || true
+  wait_for 5 allows "$id" "$want" || true
   got=$(buttons "$id")
   [ "$got" = "$want" ] || fail "$name: its hints allow '$got', not '$want'"
   if [ "$wm" = openbox ]; then
@@ -129,7 +106,8 @@ check() {
       [ "${title:-0}" -gt 1 ] || fail "$name: openbox draws no title bar (${extents:-no frame})"
     fi
     if [ "$want" = "$MainButtons" ]; then
-      grep -q MINIMIZE <<<"$actions" && grep -q CLOSE <<<"$actions" || fail "$name: openbox allows $actions"
+      grep -q MINIMIZE <<<"$actions" || fail "$name: openbox allows $actions"
+      grep -q CLOSE <<<"$actions" || fail "$name: openbox allows $actions"
     fi
   fi
   shot "${name// /-}" "$id"
@@ -154,46 +132,30 @@ centred() { # centred ID WHEN [OWNER NAME]: the window's frame centred on its ow
 focused() { [ "$(xdotool getwindowfocus)" = "$main" ]; }
 keys_work() {
   wait_for 5 focused || fail "the keyboard stays away from the main window after $1"
-  local tries
-  for tries in 1 2 3; do
-    xdotool key alt+g
-    wait_for 2 popup && break
-    [ "$tries" -lt 3 ] || fail "Alt+G opens nothing after $1"
-  done
+  game_menu "$game" || fail "Alt+G opens nothing after $1"
   xdotool key Escape
   wait_for 5 no_popup || fail "Escape leaves the game menu open"
 }
 
-# click ID X Y: a click at a point of the window's client area.
-click() {
-  local f=0
-  # The windows that draw their own frame have their client area inside it.
-  [ "$(buttons "$1")" = none ] && f=1
-  xdotool mousemove --window "$1" $(($2 + 3 * f)) $(($3 + 22 * f)) click 1
-}
-
 tour_once() {
-  wm=$1
+  wm=$1 context=$1
   dir=$tmp/$wm
   shots=0
   mkdir -p "$dir" "$tmp/xdg" "$tmp/home"
   chmod 700 "$tmp/xdg"
   echo "== $wm"
 
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
-  started+=($!)
-  wait_for 10 test -s "$dir/display" || fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
-  export DISPLAY=:$(head -n1 "$dir/display")
+  private_xvfb "$dir" || fail "no X server"
   if [ "$wm" = openbox ]; then
     HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-    started+=($!)
+    pids+=($!)
     wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
   fi
 
   (cd "$tmp" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$tmp/xdg HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config \
     XDG_DATA_HOME=$tmp/home/.local/share exec "$tour") >"$dir/tour.log" 2>&1 &
   game=$!
-  started+=($game)
+  pids+=("$game")
 
   # Start-up: the main window, and the level menu on its first activation.
   wait_for 20 dialog || fail "no level menu at start-up"
@@ -203,18 +165,16 @@ tour_once() {
   check "level menu" "$menu" "$OwnCaption"
   transient "$menu" "the level menu"
   centred "$menu" "at start-up"
-  # The client area lies under the menu bar.
-  local bar=$(($(xwininfo -id "$main" | awk '/Height:/{print $2}') - 438))
 
   # Closed by the window manager it acts as its 終了; without one, by 終了 itself.
   if [ "$wm" = openbox ]; then
     xdotool key alt+F4
     # A key in the instant the menu took the focus may be lost: a player would press again.
-    wait_for 5 gone "$menu" || xdotool key alt+F4
+    wait_for 5 unmapped "$menu" || xdotool key alt+F4
   else
-    click "$menu" $((213 + 49)) $((155 + 16))
+    press "$menu" menu cmdEND
   fi
-  wait_for 10 gone "$menu" || fail "the level menu stayed open"
+  wait_for 10 unmapped "$menu" || fail "the level menu stayed open"
   kill -0 "$game" 2>/dev/null || fail "closing the level menu ended the program"
   keys_work "the level menu"
 
@@ -224,58 +184,51 @@ tour_once() {
   check "About window" "$about" "$OwnCaption"
   transient "$about" "the About window"
   xdotool key Return
-  wait_for 10 gone "$about" || fail "Enter left the About window open"
+  wait_for 10 unmapped "$about" || fail "Enter left the About window open"
   keys_work "the About window"
 
-  xdotool key alt+g
-  wait_for 5 popup || fail "Alt+G opens nothing"
+  game_menu "$game" || fail "Alt+G opens nothing"
   xdotool key h
   wait_for 10 dialog || fail "ﾊｲｽｺｱ(&H) opened no list"
   list=$(dialog)
   check "high-score list" "$list" "$OwnCaption"
   xdotool key Escape
-  wait_for 10 gone "$list" || fail "Escape left the high-score list open"
+  wait_for 10 unmapped "$list" || fail "Escape left the high-score list open"
   keys_work "the high-score list"
 
   # 始めから asks first (the game timer runs from the start), then brings the menu back.
-  click "$main" $((308 + 31)) $((bar + 372 + 17))
+  press "$main" main cmdMenu
   wait_for 10 dialog || fail "始めから did not ask"
   ask=$(dialog)
   check "restart question" "$ask" "$OwnCaption"
   xdotool key Return
-  wait_for 10 gone "$ask" || fail "Enter left the question open"
+  wait_for 10 unmapped "$ask" || fail "Enter left the question open"
   wait_for 10 dialog || fail "Yes brought no level menu back"
   menu=$(dialog)
   check "level menu" "$menu" "$OwnCaption"
   centred "$menu" "when opened again"
-  click "$menu" $((21 + 15 + 76)) $((54 + 3 + 16)) # ゲーム(初級)
-  wait_for 10 gone "$menu" || fail "ゲーム(初級) left the menu open"
+  press "$menu" menu cmdMod0 # ゲーム(初級)
+  wait_for 10 unmapped "$menu" || fail "ゲーム(初級) left the menu open"
 
   # The level's one die lands within seconds: the result window, then the name box.
   wait_for 30 dialog || fail "no result window"
   result=$(dialog)
   check "result window" "$result" "$OwnCaption"
   transient "$result" "the result window"
-  click "$result" $((168 + 44)) $((174 + 13)) # 終了
+  press "$result" result cmdEND # 終了
   wait_for 10 dialog "$result" || fail "終了 asked for no name"
   name=$(dialog "$result")
   check "name box" "$name" "$OwnCaption"
   centred "$name" "over the result window" "$result" "the name box"
   xdotool key Return
-  wait_for 10 gone "$result" || fail "the result window stayed after the name"
+  wait_for 10 unmapped "$result" || fail "the result window stayed after the name"
   keys_work "the result window and the name box"
 
-  xdotool key alt+g
-  wait_for 5 popup || fail "Alt+G opens nothing"
-  xdotool key e
-  wait_for 15 sh -c "! kill -0 $game 2>/dev/null" || fail "終了(&E) did not end the program"
-  local status=0
-  wait "$game" || status=$?
-  [ "$status" -eq 0 ] || fail "the program ended with status $status"
-  for p in "${started[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${started[@]}"; do wait "$p" 2>/dev/null || true; done
-  started=()
-  rm -rf "$tmp/xdg" "$tmp/home"
+  game_menu "$game" || fail "Alt+G opens nothing"
+  menu_quit "$game"
+  end_started
+  pids=()
+  rm -rf "${tmp:?}/xdg" "${tmp:?}/home"
 }
 
 tour_once openbox

@@ -28,6 +28,7 @@ field() {
         /^[^ \t]/ { on = index($0, want ":") == 1; sub(/^[^:]*:/, "") }
         on { print }' "$top/debian/control" | tr ',' '\n' | while read -r entry; do
         name=${entry%% *}
+        # shellcheck disable=SC2016 # a literal "${", the start of a substitution
         case $name in "" | '${'* | debhelper-compat) continue ;; esac
         case $which:$entry in
         nocheck:*'<!nocheck>'*) echo "$name" ;;
@@ -37,10 +38,19 @@ field() {
     done
 }
 
-packages=(build-essential $(field Build-Depends build) $(field Depends all) $(field Recommends all))
-$core && packages+=($(field Build-Depends nocheck))
+packages=(build-essential)
+# add FIELD WHICH: the field's packages added to the list.
+add() {
+    local more
+    mapfile -t more < <(field "$1" "$2")
+    packages+=("${more[@]}")
+}
+add Build-Depends build
+add Depends all
+add Recommends all
+if $core || $test; then add Build-Depends nocheck; fi
 if $test; then
-    packages+=($(field Build-Depends nocheck)
+    packages+=(
         # the program's checks under X11 and Wayland, and the pictures they take
         xauth imagemagick x11-utils openbox weston strace
         # the desktops of scripts/ci-desktops.sh, and the user sway runs as

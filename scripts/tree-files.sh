@@ -39,15 +39,17 @@ ignored() {
         [[ $prefix == $p ]] && return 0
         prefix+=/
       done <<<"$path"
+      # shellcheck disable=SC2053 # a glob
       [ -n "$folder" ] || [[ $path != $p ]] || return 0
     else
       # Unanchored: any folder of the path, or its name.
       local rest=$path
       while [[ $rest == */* ]]; do
-        # shellcheck disable=SC2053
+        # shellcheck disable=SC2053 # a glob
         [[ ${rest%%/*} == $p ]] && return 0
         rest=${rest#*/}
       done
+      # shellcheck disable=SC2053 # a glob
       [ -n "$folder" ] || [[ $rest != $p ]] || return 0
     fi
   done

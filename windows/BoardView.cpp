@@ -33,7 +33,12 @@ QRect BoardView::spriteRect(int i) const
     if (!sp.Loaded || !sp.Visible)
         return {};
     const QRect r(screenPlace(sp), sp.Picture.size());
-    return r.intersected(QRect(Edge, Edge, BoardInnerWidth, BoardInnerHeight));
+    return r.intersected(boardArea());
+}
+
+QRect BoardView::boardArea() const
+{
+    return {Edge, Edge, BoardInnerWidth, BoardInnerHeight};
 }
 
 void BoardView::syncSprites()
@@ -54,7 +59,7 @@ void BoardView::paintEvent(QPaintEvent *e)
     const QRect clip = e->rect();
     qDrawWinPanel(&p, rect(), palette(), true);
     p.drawImage(QPoint(Edge, Edge), screen_.picAMD);
-    p.setClipRect(QRect(Edge, Edge, BoardInnerWidth, BoardInnerHeight));
+    p.setClipRect(boardArea());
     for (int i = 0; i < DiceRecords; ++i) {
         const QRect r = spriteRect(i);
         if (!r.isEmpty() && r.intersects(clip))

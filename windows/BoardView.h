@@ -20,6 +20,8 @@ public:
     void syncSprites();
     // Where sprite i stands on this widget, the edge included.
     QRect spriteRect(int i) const;
+    // The board's picture on this widget: board point (0, 0) is its top left.
+    QRect boardArea() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;

@@ -25,7 +25,7 @@ for args in "--version" "-v" "--help" "-h" "-?" "--unknown --version" "file.png 
   *) expect=--version ;;
   esac
   if [ "$expect" = --version ]; then
-    grep -q -- '--version' <<<"$out" && grep -q -- '--help' <<<"$out" || { echo "$args: no help: $out"; status=1; }
+    if ! grep -q -- '--version' <<<"$out" || ! grep -q -- '--help' <<<"$out"; then echo "$args: no help: $out"; status=1; fi
   else
     [ "$out" = "$expect" ] || { echo "$args: printed '$out', not '$expect'"; status=1; }
   fi

@@ -8,7 +8,8 @@
 #   no_display.sh BINDIR
 set -euo pipefail
 bindir=$1
-source "$(dirname "$0")/../../scripts/private-x.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib.sh
+source "$(dirname "$0")/../../scripts/lib.sh"
 
 work=$(mktemp -d)
 pids=()
@@ -57,8 +58,10 @@ for case in "no display at all" "an X11 session type" "a Wayland socket that is 
   run "${vars[@]}" || code=$?
   # 1, not Qt's abort (134) with its core dump.
   [ "$code" -eq 1 ] || { echo "$case: exit $code, not 1: $(cat "$work/stderr")"; status=1; }
-  [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q -- "$want" "$work/stderr" ||
-    { echo "$case: not the one line ($want): $(cat "$work/stderr")"; status=1; }
+  if [ "$(wc -l <"$work/stderr")" -ne 1 ] || ! grep -q -- "$want" "$work/stderr"; then
+    echo "$case: not the one line ($want): $(cat "$work/stderr")"
+    status=1
+  fi
   [ ! -s "$work/stdout" ] || { echo "$case: wrote to stdout"; status=1; }
   [ "$(snapshot)" = "$before" ] || { echo "$case: files changed:"; diff <(echo "$before") <(snapshot) || true; status=1; }
 done

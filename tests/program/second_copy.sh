@@ -4,9 +4,11 @@
 # launcher passes it; a second copy ends at once, showing and writing
 # nothing, with no session bus; a lock and a socket left by a killed copy do
 # not block the next start, and a stale file in the socket's place neither.
+#   second_copy.sh BINDIR
 set -euo pipefail
 bindir=$1
-source "$(dirname "$0")/../../scripts/private-x.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib.sh
+source "$(dirname "$0")/../../scripts/lib.sh"
 
 work=$(mktemp -d) x=$(mktemp -d)
 pids=()

@@ -52,8 +52,10 @@ echo "$holder_pid /var/lib/dpkg/lock-frontend" >"$work/held"
 run "the lock held" 0
 expect "the lock held" 0 "waiting for sleep (process $holder_pid) to let go of the package lock"
 [ "$(grep -c 'waiting for' <<<"$out")" -eq 1 ] || { echo "the lock held: not one line: $out"; status=1; }
-grep -q '^-q -o DPkg::Lock::Timeout=[0-9]* update$' "$work/apt.log" &&
-  grep -q 'install -y --no-install-recommends build-essential' "$work/apt.log" ||
-  { echo "the lock held: apt-get was not run after it: $(cat "$work/apt.log")"; status=1; }
+if ! grep -q '^-q -o DPkg::Lock::Timeout=[0-9]* update$' "$work/apt.log" ||
+  ! grep -q 'install -y --no-install-recommends build-essential' "$work/apt.log"; then
+  echo "the lock held: apt-get was not run after it: $(cat "$work/apt.log")"
+  status=1
+fi
 [ "$status" -eq 0 ] && echo ok
 exit "$status"

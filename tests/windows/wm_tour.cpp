@@ -8,7 +8,9 @@
 // no script copies a coordinate: one line a control, "WINDOW NAME X Y W H",
 // in pixels of the window as the window system sees it (its own caption
 // included, a window manager's frame not). The line "WINDOW anchor ..." is the
-// box of the colour a script finds the window by on a screenshot.
+// box of the colour a script finds the window by on a screenshot; "main board ..."
+// is the board's own picture, whose top left is board point (0, 0).
+#include "BoardView.h"
 #include "FakeServices.h"
 #include "GameState.h"
 #include "Random.h"
@@ -62,8 +64,9 @@ int printLayout(GameState &s, frmAmd &window, Services services)
 {
     QTextStream out(stdout);
     buttons(out, "main", &window, QColor(160, 255, 160));
-    const QWidget *board = window.findChild<QWidget *>(QStringLiteral("picAMD"));
+    const auto *board = window.findChild<BoardView *>(QStringLiteral("picAMD"));
     line(out, "main", board->objectName(), QRect(board->mapTo(&window, QPoint()), board->size()));
+    line(out, "main", QStringLiteral("board"), board->boardArea().translated(board->mapTo(&window, QPoint())));
     const QMenuBar *bar = window.menuBar();
     for (QAction *a : bar->actions())
         line(out, "main", a->menu() ? a->menu()->objectName() : a->objectName(),
