@@ -161,7 +161,10 @@ namespace {
 
 class XConnection final : public DisplayHold {
 public:
-    explicit XConnection(xcb_connection_t *c) : c_(c) {}
+    explicit XConnection(xcb_connection_t *c)
+        : c_(c)
+    {
+    }
     ~XConnection() override { xcb_disconnect(c_); }
     XConnection(const XConnection &) = delete;
     XConnection &operator=(const XConnection &) = delete;

@@ -30,8 +30,8 @@ DisplaySettings readDisplaySettings(int argc, char **argv);
 // Tries to open a display: empty where it opens, else why not in a few words
 // ("no socket /tmp/.X11-unix/X9", "refused", "not authorised: ...").
 struct DisplayProbes {
-    std::function<QString(const QByteArray &display)> x11;     // a DISPLAY value
-    std::function<QString(const QString &socket)> wayland;     // a Wayland socket's path
+    std::function<QString(const QByteArray &display)> x11; // a DISPLAY value
+    std::function<QString(const QString &socket)> wayland; // a Wayland socket's path
 };
 
 // Qt 6.4 takes QT_QPA_PLATFORM (or -platform) when set, trying each platform

@@ -10,8 +10,8 @@
 //
 // After LANDINGS landings (default 4) the player starts afresh with 始めから,
 // so that each run sees many first dice of a game.
-#include "Modal.h"
 #include "Application.h"
+#include "Modal.h"
 #include "Startup.h"
 #include "frmAmd.h"
 #include "frmMSG.h"

@@ -23,7 +23,23 @@
 
 class MemoryFiles final : public basKBN_API::FileCalls {
 public:
-    enum Call { Open, Read, Write, Fsync, Close, Fstat, Stat, Lstat, Fchmod, Mkdir, Readlink, Rename, Unlink, Flock, Fchown };
+    enum Call {
+        Open,
+        Read,
+        Write,
+        Fsync,
+        Close,
+        Fstat,
+        Stat,
+        Lstat,
+        Fchmod,
+        Mkdir,
+        Readlink,
+        Rename,
+        Unlink,
+        Flock,
+        Fchown
+    };
     static constexpr int Calls = 15;
 
     struct Node {
@@ -34,7 +50,7 @@ public:
         ino_t ino = 0;
         std::string data; // a file's bytes, or a link's target
         bool unsynced = false;
-        int lockedBy = -1; // the descriptor holding its flock, or -2 for another copy
+        int lockedBy = -1;    // the descriptor holding its flock, or -2 for another copy
         mode_t finalMode = 0; // for a temporary of ours: the mode it must have from its first byte
     };
     using NodePtr = std::shared_ptr<Node>;
@@ -214,7 +230,7 @@ public:
         Node &n = *f->node;
         if (euid != 0) {
             const bool mine = group == gid_t(-1) || group == n.gid || group == egid
-                              || std::find(groups.begin(), groups.end(), group) != groups.end();
+                           || std::find(groups.begin(), groups.end(), group) != groups.end();
             if (n.uid != euid || (owner != uid_t(-1) && owner != n.uid) || !mine)
                 return fail(EPERM);
             n.mode &= ~mode_t(S_ISUID | S_ISGID);

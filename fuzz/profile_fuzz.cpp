@@ -102,7 +102,9 @@ QString blanksTrimmed(const QString &v)
 {
     qsizetype from = 0;
     qsizetype to = v.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || (c >= QChar(9) && c <= QChar(13)) || c == QChar(0x1A); };
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || (c >= QChar(9) && c <= QChar(13)) || c == QChar(0x1A);
+    };
     while (from < to && blank(v[from]))
         ++from;
     while (to > from && blank(v[to - 1]))

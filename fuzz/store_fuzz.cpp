@@ -76,9 +76,9 @@ const std::string Seed = "/usr/share/hakoron/hakoron.ini";
 struct Fault {
     bool any = false;
     MemoryFiles::Call call = MemoryFiles::Open;
-    int error = 0;             // 0: a short write
-    int holdMs = -1;           // another copy holds the lock this long, or forever (a huge number)
-    bool benign = false;       // an interruption or a short write, which no store may fail for
+    int error = 0;       // 0: a short write
+    int holdMs = -1;     // another copy holds the lock this long, or forever (a huge number)
+    bool benign = false; // an interruption or a short write, which no store may fail for
 };
 
 // A fault byte below 0x80 is none; up to 0xEF one failing call of a kind; up to 0xF7 a held lock;
@@ -101,8 +101,7 @@ Fault faultOf(uint8_t f)
         out.error = EINTR;
     using C = MemoryFiles::Call;
     const bool retried = out.call == C::Open || out.call == C::Read || out.call == C::Write || out.call == C::Fsync
-                         || out.call == C::Close || out.call == C::Rename || out.call == C::Unlink
-                         || out.call == C::Flock;
+                      || out.call == C::Close || out.call == C::Rename || out.call == C::Unlink || out.call == C::Flock;
     out.benign = out.error == 0 || (out.error == EINTR && retried);
     return out;
 }
@@ -257,9 +256,9 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             const HighScoreTable earlier = table; // with the records that wait to be stored
             const auto answer = [&](const QString &, const QString &, const QString &) { return value; };
             const bool seeded = w.place == Place::Seeded;
-            const RecordOutcome o = recordHighScore(table, int16_t(l), score, Path, answer, [day] { return day; },
-                                                    seeded ? QString::fromStdString(Seed) : QString(),
-                                                    StoreAccess{&w.files, {}});
+            const RecordOutcome o = recordHighScore(
+                table, int16_t(l), score, Path, answer, [day] { return day; },
+                seeded ? QString::fromStdString(Seed) : QString(), StoreAccess{&w.files, {}});
             // A fault may keep the file's own best from this copy's sight before the name box.
             require(o.recorded == (best <= score) || w.files.faultFired() || !w.readable(),
                     "the name is asked for a new best alone");
@@ -288,7 +287,8 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             failed = o.failed();
             why = o.notKept;
             if (o.recorded && !failed)
-                require(table.unsaved == std::array<bool, 3>{}, "a record stored takes the records that waited with it");
+                require(table.unsaved == std::array<bool, 3>{},
+                        "a record stored takes the records that waited with it");
             if (o.recorded && failed && !w.files.faultFired())
                 require(table.unsaved[l] || table.HiScore[l] > score, "a record not stored waits for the next");
             stored = !failed && wanted != now;
@@ -300,7 +300,8 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
         default:
             loadHighScores(table, Path, w.files);
             if (!w.files.faultFired())
-                require(sameTable(table, w.readable() ? tableOf(now) : HighScoreTable()), "loading gives the file's records");
+                require(sameTable(table, w.readable() ? tableOf(now) : HighScoreTable()),
+                        "loading gives the file's records");
             break;
         }
         const bool changes = wanted != now;
@@ -327,7 +328,8 @@ void throughTheStore(Place place, const QByteArray &content, int32_t length, con
             require(after.mode == mode, "the file's mode never changes");
             // Only where the player may not give the group (a fault here) and it had no more than others.
             const bool refused = w.files.faultFired() && fault.call == MemoryFiles::Fchown && fault.error == EPERM;
-            require(after.gid == group || (refused && ((mode >> 3) & 07 & ~mode) == 0), "the file's group never changes");
+            require(after.gid == group || (refused && ((mode >> 3) & 07 & ~mode) == 0),
+                    "the file's group never changes");
         }
         if (w.place == Place::OwnLink || w.place == Place::PlantedLink)
             require(w.files.at(File) && w.files.at(File)->type == S_IFLNK, "a link stays a link");

@@ -156,12 +156,9 @@ Chain mergeLevel3(GameState &s, GameHost &host, int lane)
 Chain mergeLevel(GameState &s, GameHost &host, int level, int lane, int f)
 {
     switch (level) {
-    case 1:
-        return mergeLevel1(s, host, lane, f);
-    case 2:
-        return mergeLevel2(s, host, lane, f);
-    default:
-        return mergeLevel3(s, host, lane);
+    case 1: return mergeLevel1(s, host, lane, f);
+    case 2: return mergeLevel2(s, host, lane, f);
+    default: return mergeLevel3(s, host, lane);
     }
 }
 

@@ -26,8 +26,7 @@ void blit(QImage &dst, int dx, int dy, const QImage &src, int sx, int sy, int w,
         return;
     for (int y = y0; y < h; ++y)
         std::memcpy(reinterpret_cast<QRgb *>(dst.scanLine(dy + y)) + dx + x0,
-                    reinterpret_cast<const QRgb *>(src.constScanLine(sy + y)) + sx + x0,
-                    size_t(w - x0) * sizeof(QRgb));
+                    reinterpret_cast<const QRgb *>(src.constScanLine(sy + y)) + sx + x0, size_t(w - x0) * sizeof(QRgb));
 }
 
 void InitForm(GameState &s)
@@ -65,7 +64,7 @@ RungCell RungAt(const GameState &s, double x, double y)
     if (s.Game.RungGrid(g, r) == 1)
         return RungCell::Rung;
     const bool beside = s.Game.RungGrid(g - 1, r) != 0 || s.Game.RungGrid(g, r - 1) != 0
-                        || s.Game.RungGrid(g + 1, r) != 0 || s.Game.RungGrid(g, r + 1) != 0;
+                     || s.Game.RungGrid(g + 1, r) != 0 || s.Game.RungGrid(g, r + 1) != 0;
     return beside ? RungCell::Beside : RungCell::Free;
 }
 
@@ -88,8 +87,7 @@ void picAMD_MouseDown(GameState &s, GameHost &host, int button, int shift, float
         fillBox(s.Screen.picAMD, sx + 3, sy, sx + LaneWidth - 3, sy + StepSize, FieldColour);
         s.Game.RungGrid(g, r) = 0;
         break;
-    case RungCell::Beside:
-        break;
+    case RungCell::Beside: break;
     }
     host.refresh(Surface::Board);
 }

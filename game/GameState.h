@@ -20,7 +20,7 @@ inline constexpr Flag True = -1;
 inline constexpr Flag False = 0;
 
 struct DiceRec {
-    int32_t Face = 0;   // 1..6
+    int32_t Face = 0; // 1..6
     Flag Active = False;
     int32_t Motion = 0; // 2 falling, 4 walking left, 6 walking right
     int32_t Steps = 0;  // falling moves since creation
@@ -96,7 +96,7 @@ struct GameData {
 
 // What outlives a game, for the program's whole run.
 struct RunData {
-    int16_t LastLane = 0; // a new game's first die avoids the last game's lane too
+    int16_t LastLane = 0;   // a new game's first die avoids the last game's lane too
     Flag MenuShown = False; // the first level menu has opened
     // A tick is running: timer events and the restart wait until it returns.
     bool TickRunning = false;

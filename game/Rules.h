@@ -51,9 +51,9 @@ struct SquashTops {
 inline constexpr std::array<SquashTops, 2> SquashPicture{{{320, 332}, {345, 358}}};
 
 // The pauses of a merge, in ms: nothing runs or repaints during them.
-inline constexpr int SquashPause = 300; // the squashed pair shows
-inline constexpr int MergedPause = 300; // the merged die shows before the next level
-inline constexpr int SixesPause = 1000; // two sixes at the first level, before they vanish
+inline constexpr int SquashPause = 300;    // the squashed pair shows
+inline constexpr int MergedPause = 300;    // the merged die shows before the next level
+inline constexpr int SixesPause = 1000;    // two sixes at the first level, before they vanish
 inline constexpr int LastLevelPause = 600; // two sixes at the second level, or the third level
 
 // 3 chain levels x 6 faces of erased-dice counters (lbldeld).

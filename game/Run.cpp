@@ -122,11 +122,8 @@ void extraDice(GameState &s, GameHost &host)
         createNextDie(s, host);
         break;
     case 30:
-    case 40:
-        createNextDie(s, host);
-        break;
-    default:
-        break;
+    case 40: createNextDie(s, host); break;
+    default: break;
     }
 }
 

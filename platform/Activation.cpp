@@ -5,8 +5,8 @@
 #include "Windowing.h"
 #include "X11.h"
 
-#include <QGuiApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 

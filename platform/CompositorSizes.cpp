@@ -66,7 +66,8 @@ void FixedWindowStates::painted(QWidget *window)
         return;
     // After this paint, whose frame is then on the screen; a message box fixes its size
     // anew each time it shows.
-    QMetaObject::invokeMethod(window, [window] { takeAnySize(window); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        window, [window] { takeAnySize(window); }, Qt::QueuedConnection);
 }
 
 void followCompositorSizes(QCoreApplication &app)

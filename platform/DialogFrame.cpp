@@ -100,22 +100,14 @@ bool DialogFrame::eventFilter(QObject *watched, QEvent *e)
     if (watched != &dialog_)
         return false;
     switch (e->type()) {
-    case QEvent::Show:
-        shown();
-        break;
-    case QEvent::Paint:
-        paint();
-        break;
+    case QEvent::Show: shown(); break;
+    case QEvent::Paint: paint(); break;
     case QEvent::ActivationChange:
-    case QEvent::WindowTitleChange:
-        dialog_.update(caption());
-        break;
+    case QEvent::WindowTitleChange: dialog_.update(caption()); break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        return mouse(e);
-    default:
-        break;
+    case QEvent::MouseButtonRelease: return mouse(e);
+    default: break;
     }
     return false;
 }
@@ -195,8 +187,7 @@ bool DialogFrame::mouse(QEvent *e)
             return false;
         dialog_.move(m->globalPosition().toPoint() - *dragOffset_);
         return true;
-    default:
-        return std::exchange(dragOffset_, std::nullopt).has_value();
+    default: return std::exchange(dragOffset_, std::nullopt).has_value();
     }
 }
 

@@ -21,13 +21,12 @@ const QStringList &faceFamilies(Face face)
 {
     static const std::array<QStringList, 2> lists = [] {
         const QStringList installed = QFontDatabase::families();
-        return std::array{
-            installedFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                               QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")},
-                              installed),
-            installedFamilies({QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("MS PMincho"), QStringLiteral("IPAPMincho"),
-                               QStringLiteral("Noto Serif CJK JP")},
-                              installed)};
+        return std::array{installedFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                                             QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")},
+                                            installed),
+                          installedFamilies({QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("MS PMincho"),
+                                             QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")},
+                                            installed)};
     }();
     return lists[face == Face::Gothic ? 0 : 1];
 }

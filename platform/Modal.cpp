@@ -50,7 +50,7 @@ bool fromThePlayer(const QEvent *e) { return e->isInputEvent() || e->type() == Q
 bool isPress(QEvent::Type t)
 {
     return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::TouchBegin
-           || t == QEvent::TabletPress || t == QEvent::NonClientAreaMouseButtonPress;
+        || t == QEvent::TabletPress || t == QEvent::NonClientAreaMouseButtonPress;
 }
 
 // While a dialog runs: input for any window it does not own goes nowhere.

@@ -14,16 +14,11 @@ struct Text {
 // QPlatformTheme names the standard buttons everywhere but on GNOME, whose theme
 // names OK and Cancel itself; OK stays OK in Japanese.
 constexpr Text Texts[] = {
-    {"QPlatformTheme", "&Yes", u"はい(&Y)"},
-    {"QPlatformTheme", "&No", u"いいえ(&N)"},
-    {"QPlatformTheme", "Cancel", u"キャンセル"},
-    {"QGnomeTheme", "&Cancel", u"キャンセル(&C)"},
-    {"QLineEdit", "&Undo", u"元に戻す(&U)"},
-    {"QLineEdit", "&Redo", u"やり直す(&R)"},
-    {"QLineEdit", "Cu&t", u"切り取り(&T)"},
-    {"QLineEdit", "&Copy", u"コピー(&C)"},
-    {"QLineEdit", "&Paste", u"貼り付け(&P)"},
-    {"QLineEdit", "Delete", u"削除"},
+    {"QPlatformTheme", "&Yes", u"はい(&Y)"},      {"QPlatformTheme", "&No", u"いいえ(&N)"},
+    {"QPlatformTheme", "Cancel", u"キャンセル"},  {"QGnomeTheme", "&Cancel", u"キャンセル(&C)"},
+    {"QLineEdit", "&Undo", u"元に戻す(&U)"},      {"QLineEdit", "&Redo", u"やり直す(&R)"},
+    {"QLineEdit", "Cu&t", u"切り取り(&T)"},       {"QLineEdit", "&Copy", u"コピー(&C)"},
+    {"QLineEdit", "&Paste", u"貼り付け(&P)"},     {"QLineEdit", "Delete", u"削除"},
     {"QLineEdit", "Select All", u"すべてを選択"},
 };
 

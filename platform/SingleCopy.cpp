@@ -106,7 +106,7 @@ void SingleCopyLock::listen()
         return;
     // The folder is the player's own; the socket is too.
     const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
-                       && ::chmod(address.sun_path, 0600) == 0;
+                    && ::chmod(address.sun_path, 0600) == 0;
     if (!bound || ::listen(fd, 4) != 0) {
         ::close(fd);
         return;

@@ -61,17 +61,17 @@ namespace {
 
 // The ALSA calls the player makes, looked up when the sound thread starts:
 // linked, the library and its plugins would load before the first paint.
-#define HAKORON_ALSA_CALLS(X)                                                                                        \
-    X(snd_lib_error_set_handler)                                                                                     \
-    X(snd_strerror)                                                                                                  \
-    X(snd_pcm_open)                                                                                                  \
-    X(snd_pcm_set_params)                                                                                            \
-    X(snd_pcm_prepare)                                                                                               \
-    X(snd_pcm_drop)                                                                                                  \
-    X(snd_pcm_drain)                                                                                                 \
-    X(snd_pcm_writei)                                                                                                \
-    X(snd_pcm_wait)                                                                                                  \
-    X(snd_pcm_recover)                                                                                               \
+#define HAKORON_ALSA_CALLS(X)                                                                                          \
+    X(snd_lib_error_set_handler)                                                                                       \
+    X(snd_strerror)                                                                                                    \
+    X(snd_pcm_open)                                                                                                    \
+    X(snd_pcm_set_params)                                                                                              \
+    X(snd_pcm_prepare)                                                                                                 \
+    X(snd_pcm_drop)                                                                                                    \
+    X(snd_pcm_drain)                                                                                                   \
+    X(snd_pcm_writei)                                                                                                  \
+    X(snd_pcm_wait)                                                                                                    \
+    X(snd_pcm_recover)                                                                                                 \
     X(snd_pcm_close)
 
 struct Alsa {
@@ -90,10 +90,10 @@ std::optional<Alsa> loadAlsa(std::string &why)
         return std::nullopt;
     }
     Alsa alsa;
-#define HAKORON_LOAD(f)                                                                                              \
-    if (!(alsa.f = reinterpret_cast<decltype(&::f)>(dlsym(lib, #f)))) {                                              \
-        why = "libasound.so.2 has no " #f;                                                                           \
-        return std::nullopt;                                                                                         \
+#define HAKORON_LOAD(f)                                                                                                \
+    if (!(alsa.f = reinterpret_cast<decltype(&::f)>(dlsym(lib, #f)))) {                                                \
+        why = "libasound.so.2 has no " #f;                                                                             \
+        return std::nullopt;                                                                                           \
     }
     HAKORON_ALSA_CALLS(HAKORON_LOAD)
 #undef HAKORON_LOAD
@@ -106,14 +106,10 @@ void quiet(const char *, int, const char *, int, const char *, ...) {}
 snd_pcm_format_t formatOf(int bits)
 {
     switch (bits) {
-    case 8:
-        return SND_PCM_FORMAT_U8;
-    case 16:
-        return SND_PCM_FORMAT_S16_LE;
-    case 24:
-        return SND_PCM_FORMAT_S24_3LE;
-    default:
-        return SND_PCM_FORMAT_S32_LE;
+    case 8: return SND_PCM_FORMAT_U8;
+    case 16: return SND_PCM_FORMAT_S16_LE;
+    case 24: return SND_PCM_FORMAT_S24_3LE;
+    default: return SND_PCM_FORMAT_S32_LE;
     }
 }
 
@@ -199,9 +195,9 @@ public:
         if (!wave)
             return nullptr;
         const int err = sameFormat(set_, wave)
-                            ? alsa_->snd_pcm_prepare(pcm_)
-                            : alsa_->snd_pcm_set_params(pcm_, formatOf(wave->bits), SND_PCM_ACCESS_RW_INTERLEAVED,
-                                                        unsigned(wave->channels), unsigned(wave->rate), 1, LatencyUs);
+                          ? alsa_->snd_pcm_prepare(pcm_)
+                          : alsa_->snd_pcm_set_params(pcm_, formatOf(wave->bits), SND_PCM_ACCESS_RW_INTERLEAVED,
+                                                      unsigned(wave->channels), unsigned(wave->rate), 1, LatencyUs);
         set_ = err < 0 ? nullptr : wave;
         if (err < 0)
             say(std::string("no sound: ALSA's default device takes no ") + std::to_string(wave->bits) + "-bit "
@@ -216,7 +212,8 @@ public:
     {
         const qsizetype frame = wave.channels * wave.bits / 8;
         const qsizetype slice = std::min<qsizetype>((wave.frames.size() - at) / frame, wave.rate / 50);
-        const snd_pcm_sframes_t done = alsa_->snd_pcm_writei(pcm_, wave.frames.constData() + at, snd_pcm_uframes_t(slice));
+        const snd_pcm_sframes_t done =
+            alsa_->snd_pcm_writei(pcm_, wave.frames.constData() + at, snd_pcm_uframes_t(slice));
         if (done == -EAGAIN) {
             alsa_->snd_pcm_wait(pcm_, 20); // short, so a new sound is not kept waiting
             return true;

@@ -25,7 +25,7 @@ QStringList soundFiles(const QString &appDir);
 struct Wave {
     int channels = 0;
     int rate = 0;
-    int bits = 0; // per sample: 8, 16, 24 or 32
+    int bits = 0;      // per sample: 8, 16, 24 or 32
     QByteArray frames; // whole frames only
 };
 

@@ -30,8 +30,8 @@ Opening exitVerdict(int status, QProcess::ExitStatus how)
 void UrlOpener::deliver(QObject *context, Verdict verdict, Opening result)
 {
     if (context)
-        QMetaObject::invokeMethod(context, [verdict = std::move(verdict), result] { verdict(result); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [verdict = std::move(verdict), result] { verdict(result); }, Qt::QueuedConnection);
 }
 
 DesktopOpener::DesktopOpener(QString program, std::chrono::milliseconds verdictWait)
@@ -42,7 +42,8 @@ DesktopOpener::DesktopOpener(QString program, std::chrono::milliseconds verdictW
 
 int DesktopOpener::running() const
 {
-    return int(std::count_if(running_.begin(), running_.end(), [](const QPointer<QProcess> &p) { return !p.isNull(); }));
+    return int(
+        std::count_if(running_.begin(), running_.end(), [](const QPointer<QProcess> &p) { return !p.isNull(); }));
 }
 
 namespace {

@@ -22,7 +22,8 @@ protected:
         QStyleOptionButton option;
         initStyleOption(&option);
         p.drawControl(QStyle::CE_PushButtonBevel, option);
-        p.fillRect(option.rect.adjusted(FaceInset, FaceInset, -FaceInset, -FaceInset), palette().color(QPalette::Button));
+        p.fillRect(option.rect.adjusted(FaceInset, FaceInset, -FaceInset, -FaceInset),
+                   palette().color(QPalette::Button));
         QStyleOptionButton label = option;
         label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
         p.drawControl(QStyle::CE_PushButtonLabel, label);
@@ -75,8 +76,7 @@ QLabel *makeLabel(QWidget *parent, const QRect &geometry, const QString &caption
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setLineWidth(1);
         break;
-    case Border::None:
-        break;
+    case Border::None: break;
     }
     return label;
 }

@@ -6,8 +6,8 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -64,7 +64,6 @@ std::optional<TitleAnswer> answerToTitleOnly(QWindow *window)
     answer.titleOnly = answer.titleOnly && answer.frame.top() > answer.frame.left() + 4;
     return answer;
 }
-
 
 std::optional<QMargins> frameExtents(QWindow *window)
 {

@@ -178,7 +178,8 @@ RecordOutcome recordHighScore(HighScoreTable &table, int16_t level, int32_t scor
     if (table.HiScore[l] > score)
         return outcome;
     table.HiScore[l] = score;
-    table.HiName[l] = nameFromAnswer(askName(QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"), StockName));
+    table.HiName[l] =
+        nameFromAnswer(askName(QStringLiteral("御名前を入力してください"), QStringLiteral("ハイスコア"), StockName));
     table.unsaved[l] = true;
     outcome.recorded = true;
     outcome.level = level;

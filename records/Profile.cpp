@@ -192,7 +192,8 @@ QString decodeUnits(Units<char> units, Coding &coding)
     if (coding.code != Code::Utf8)
         return decodeCp932(b, coding);
     // A U+FEFF that a value begins with is the value's own: the file's mark lies before it.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     return utf8.decode(b);
 }
 

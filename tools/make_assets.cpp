@@ -50,18 +50,10 @@ void face(QImage &sheet, int k, QRgb faceColour, QRgb rimColour)
     case 1:
         disc(sheet, x0 + mid, mid, 3.5, Red); // 7 pixels across
         break;
-    case 2:
-        pip(lo, lo), pip(hi, hi);
-        break;
-    case 3:
-        pip(hi, lo), pip(mid, mid), pip(lo, hi);
-        break;
-    case 4:
-        pip(lo, lo), pip(hi, lo), pip(lo, hi), pip(hi, hi);
-        break;
-    case 5:
-        pip(lo, lo), pip(hi, lo), pip(mid, mid), pip(lo, hi), pip(hi, hi);
-        break;
+    case 2: pip(lo, lo), pip(hi, hi); break;
+    case 3: pip(hi, lo), pip(mid, mid), pip(lo, hi); break;
+    case 4: pip(lo, lo), pip(hi, lo), pip(lo, hi), pip(hi, hi); break;
+    case 5: pip(lo, lo), pip(hi, lo), pip(mid, mid), pip(lo, hi), pip(hi, hi); break;
     case 6:
         for (int y : {lo, mid, hi})
             pip(lo, y), pip(hi, y);
@@ -167,30 +159,12 @@ QImage icon16()
 QImage icon24()
 {
     return pixelArt({
-        "                        ",
-        "    BD            BD    ",
-        "    BD            BD    ",
-        "    BDBBBBBBBBBBBBBD    ",
-        "    BDDDDDDDDDDDDDBD    ",
-        "    BD   GGGGG    BD    ",
-        "    BD  GWWWWWG   BD    ",
-        "    BD  GWRRRWG   BD    ",
-        "    BD  GWRRRWG   BD    ",
-        "    BD  GWRRRWG   BD    ",
-        "    BD  GWWWWWG   BD    ",
-        "    BDBBBGGGGGBBBBBD    ",
-        "    BDDDDDDDDDDDDDBD    ",
-        "    BD     GGGGG  BD    ",
-        "    BD    GKWWWWG BD    ",
-        "    BD    GWWWWWG BD    ",
-        "    BD    GWWKWWG BD    ",
-        "    BD    GWWWWWG BD    ",
-        "    BD    GWWWWKG BD    ",
-        "    BDBBBBBGGGGGBBBD    ",
-        "    BDDDDDDDDDDDDDBD    ",
-        "    BD            BD    ",
-        "    BD            BD    ",
-        "                        ",
+        "                        ", "    BD            BD    ", "    BD            BD    ", "    BDBBBBBBBBBBBBBD    ",
+        "    BDDDDDDDDDDDDDBD    ", "    BD   GGGGG    BD    ", "    BD  GWWWWWG   BD    ", "    BD  GWRRRWG   BD    ",
+        "    BD  GWRRRWG   BD    ", "    BD  GWRRRWG   BD    ", "    BD  GWWWWWG   BD    ", "    BDBBBGGGGGBBBBBD    ",
+        "    BDDDDDDDDDDDDDBD    ", "    BD     GGGGG  BD    ", "    BD    GKWWWWG BD    ", "    BD    GWWWWWG BD    ",
+        "    BD    GWWKWWG BD    ", "    BD    GWWWWWG BD    ", "    BD    GWWWWKG BD    ", "    BDBBBBBGGGGGBBBD    ",
+        "    BDDDDDDDDDDDDDBD    ", "    BD            BD    ", "    BD            BD    ", "                        ",
     });
 }
 
@@ -198,26 +172,11 @@ QImage icon24()
 QImage pointer()
 {
     static const char *rows[] = {
-        "           ...          ",
-        "          .XXX.         ",
-        "          .XXX.         ",
-        "          .XXX.         ",
-        "          .XXX.         ",
-        "          .XXX.         ",
-        "          .XXX...       ",
-        "          .XXX.XX...    ",
-        "          .XXX.XX.XX... ",
-        "       .. .XXX.XX.XX.XX.",
-        "      .XX..XXXXXXXXXXXX.",
-        "      .XXX.XXXXXXXXXXXX.",
-        "       .XX.XXXXXXXXXXXX.",
-        "        .XXXXXXXXXXXXXX.",
-        "        .XXXXXXXXXXXXXX.",
-        "         .XXXXXXXXXXXX. ",
-        "         .XXXXXXXXXXXX. ",
-        "          .XXXXXXXXXX.  ",
-        "          .XXXXXXXXXX.  ",
-        "          ............  ",
+        "           ...          ", "          .XXX.         ", "          .XXX.         ", "          .XXX.         ",
+        "          .XXX.         ", "          .XXX.         ", "          .XXX...       ", "          .XXX.XX...    ",
+        "          .XXX.XX.XX... ", "       .. .XXX.XX.XX.XX.", "      .XX..XXXXXXXXXXXX.", "      .XXX.XXXXXXXXXXXX.",
+        "       .XX.XXXXXXXXXXXX.", "        .XXXXXXXXXXXXXX.", "        .XXXXXXXXXXXXXX.", "         .XXXXXXXXXXXX. ",
+        "         .XXXXXXXXXXXX. ", "          .XXXXXXXXXX.  ", "          .XXXXXXXXXX.  ", "          ............  ",
     };
     QImage img(32, 32, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
@@ -253,8 +212,16 @@ QByteArray wave(int level)
         qToLittleEndian(v, pcm.data() + 2 * i);
     }
     QByteArray out;
-    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); out.append(b, 4); };
-    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); out.append(b, 2); };
+    auto u32 = [&](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    auto u16 = [&](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
     out.append("RIFF");
     u32(36 + pcm.size());
     out.append("WAVEfmt ");
@@ -284,9 +251,9 @@ int main(int argc, char **argv)
     QDir().mkpath(assets.path());
     QDir().mkpath(wav.path());
     bool ok = sheet(qRgb(244, 244, 244), qRgb(192, 192, 192)).save(assets.filePath("dices.png"))
-              && sheet(qRgb(233, 233, 233), qRgb(128, 128, 128)).save(assets.filePath("dice_kage.png"))
-              && icon().save(assets.filePath("hakoron.png")) && icon16().save(assets.filePath("hakoron-16.png"))
-              && icon24().save(assets.filePath("hakoron-24.png")) && pointer().save(assets.filePath("hand.png"));
+           && sheet(qRgb(233, 233, 233), qRgb(128, 128, 128)).save(assets.filePath("dice_kage.png"))
+           && icon().save(assets.filePath("hakoron.png")) && icon16().save(assets.filePath("hakoron-16.png"))
+           && icon24().save(assets.filePath("hakoron-24.png")) && pointer().save(assets.filePath("hand.png"));
     for (int level = 1; level <= 3; ++level)
         ok = ok && write(wav.filePath(QString("%1.wav").arg(level)), wave(level));
     return ok ? 0 : 1;

@@ -36,10 +36,7 @@ QRect BoardView::spriteRect(int i) const
     return r.intersected(boardArea());
 }
 
-QRect BoardView::boardArea() const
-{
-    return {Edge, Edge, BoardInnerWidth, BoardInnerHeight};
-}
+QRect BoardView::boardArea() const { return {Edge, Edge, BoardInnerWidth, BoardInnerHeight}; }
 
 void BoardView::syncSprites()
 {

@@ -4,8 +4,8 @@
 #include "DialogFrame.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -31,7 +31,8 @@ QString reason(Failure failure, const QString &file)
     case Failure::OthersFile: return QStringLiteral("ファイルがほかのユーザーの物なので、書き換えませんでした。");
     case Failure::OthersGroup: {
         const QString group = QFileInfo(file).group();
-        return QStringLiteral("ファイルのグループ%1に入っていないので、グループの人が使えなくならないよう、書き換えませんでした。")
+        return QStringLiteral(
+                   "ファイルのグループ%1に入っていないので、グループの人が使えなくならないよう、書き換えませんでした。")
             .arg(group.isEmpty() ? QString() : QStringLiteral("（%1）").arg(group));
     }
     case Failure::UnsafeLink:
@@ -120,14 +121,16 @@ QString recordNotKeptText(const RecordOutcome &o)
     text += record(o.level, o.score, o.name) + QStringLiteral("を保存できませんでした。\n");
     text += reason(o.notKept, o.file) + QLatin1Char('\n');
     text += where(QStringLiteral("保存先："), o.file);
-    return text + QStringLiteral("\n記録はハコロンを終了するまでハイスコアに残ります。\n次のハイスコアの時に、もう一度保存します。");
+    return text
+         + QStringLiteral(
+               "\n記録はハコロンを終了するまでハイスコアに残ります。\n次のハイスコアの時に、もう一度保存します。");
 }
 
 QString recordsNotReadText(const LoadOutcome &o)
 {
     return QStringLiteral("ハイスコアのファイルを読めませんでした。\n") + reason(o.notRead, o.file) + QLatin1Char('\n')
-           + where(QStringLiteral("場所："), o.file)
-           + QStringLiteral("\nこのファイルの記録はハイスコアに出ません。\nファイルはそのままにして、書き換えません。");
+         + where(QStringLiteral("場所："), o.file)
+         + QStringLiteral("\nこのファイルの記録はハイスコアに出ません。\nファイルはそのままにして、書き換えません。");
 }
 
 void showRecordsNotRead(QWidget *parent, const LoadOutcome &outcome)

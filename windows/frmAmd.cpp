@@ -291,13 +291,9 @@ void frmAmd::refresh(Surface what)
         board_->syncSprites();
         board_->repaint();
         break;
-    case Surface::Sprites:
-        board_->syncSprites();
-        break;
+    case Surface::Sprites: board_->syncSprites(); break;
     case Surface::Panel:
-    case Surface::PopUps:
-        syncView();
-        break;
+    case Surface::PopUps: syncView(); break;
     case Surface::MainWindow:
         syncView();
         repaint();

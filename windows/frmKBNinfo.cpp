@@ -72,7 +72,8 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     picIcon_ = box;
 
     lblVersion_ = makeLabel(area, QRect(60, 8, 190, 21), versionLine());
-    lblDisclaimer_ = makeLabel(area, QRect(58, 36, 196, 19), QStringLiteral("Copyright (C) 2005 箱転工房"), blackText());
+    lblDisclaimer_ =
+        makeLabel(area, QRect(58, 36, 196, 19), QStringLiteral("Copyright (C) 2005 箱転工房"), blackText());
     lblDescription_ = makeLabel(area, QRect(60, 62, 199, 18), QStringLiteral("新感覚落ちゲー"), blackText());
     label2_ = makeLabel(area, QRect(58, 86, 202, 18), requirementsLine(QGuiApplication::platformName()), blackText());
 
@@ -82,8 +83,8 @@ frmKBNinfo::frmKBNinfo(UrlOpener &opener, QWidget *parent)
     label1_ = makeLabel(area, QRect(57, 116, 204, 21), HomePageAddress(), link);
     label1_->setCursor(QCursor(QPixmap::fromImage(readPng(QStringLiteral(":/assets/hand.png"))), 12, 5));
 
-    for (QWidget *w : std::initializer_list<QWidget *>{picIcon_, lblVersion_, lblDisclaimer_, lblDescription_, label2_,
-                                                       label1_})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{picIcon_, lblVersion_, lblDisclaimer_, lblDescription_, label2_, label1_})
         keepClicks(w);
     picIcon_->setObjectName(QStringLiteral("picIcon"));
     lblVersion_->setObjectName(QStringLiteral("lblVersion"));
@@ -125,14 +126,9 @@ bool frmKBNinfo::Form_KeyPress(QKeyEvent *e)
 {
     switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        accept();
-        return true;
-    case Qt::Key_Escape:
-        cmdOK_->click();
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: accept(); return true;
+    case Qt::Key_Escape: cmdOK_->click(); return true;
+    default: return false;
     }
 }
 
@@ -151,8 +147,8 @@ void frmKBNinfo::mousePressEvent(QMouseEvent *e)
 
 void frmKBNinfo::mouseReleaseEvent(QMouseEvent *e)
 {
-    const bool click = backgroundPressed_ && e->button() == Qt::LeftButton
-                       && client()->geometry().contains(e->position().toPoint());
+    const bool click =
+        backgroundPressed_ && e->button() == Qt::LeftButton && client()->geometry().contains(e->position().toPoint());
     backgroundPressed_ = false;
     if (click)
         accept();
@@ -176,18 +172,16 @@ void frmKBNinfo::linkOutcome(Opening result)
 {
     try {
         switch (result) {
-        case Opening::Opened:
-            break;
-        case Opening::BrokeDown:
-            brokeDown();
-            break;
+        case Opening::Opened: break;
+        case Opening::BrokeDown: brokeDown(); break;
         default: {
             // The shell's code 0 adds the line on memory; its other failures say only that.
             const QString shortOfMemory = result == Opening::ShortOfMemory
-                                              ? QStringLiteral("システムに､ メモリまたはリソースが足りません。")
-                                              : QString();
+                                            ? QStringLiteral("システムに､ メモリまたはリソースが足りません。")
+                                            : QString();
             showBox(this, QMessageBox::Warning, ProductName,
-                    QStringLiteral("失敗しました。\r\n") + shortOfMemory + QStringLiteral("\r\n") + FallbackPageAddress());
+                    QStringLiteral("失敗しました。\r\n") + shortOfMemory + QStringLiteral("\r\n")
+                        + FallbackPageAddress());
         }
         }
     } catch (...) {

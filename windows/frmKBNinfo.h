@@ -4,8 +4,8 @@
 // "lblDisclaimer", "lblDescription", "Label2", "Label1", "cmdOK").
 #pragma once
 
-#include "UrlOpener.h"
 #include "DialogFrame.h"
+#include "UrlOpener.h"
 
 class QLabel;
 class QPushButton;

@@ -163,15 +163,9 @@ void frmMSG::tmrScore_Timer()
     // The total lives only in its label's text.
     double total = lblScore_[3]->text().toDouble();
     switch (tallyStep_) {
-    case 0:
-        total += game_.Score;
-        break;
-    case 1:
-        total += clearBonus();
-        break;
-    case 2:
-        total -= pipsLeft_;
-        break;
+    case 0: total += game_.Score; break;
+    case 1: total += clearBonus(); break;
+    case 2: total -= pipsLeft_; break;
     }
     lblScore_[3]->setText(QString::number(total, 'g', 15));
     figure->setText(QStringLiteral("0"));

@@ -5,9 +5,9 @@
 // "lblScore3", "picScore", "Label1", "cmdEND", "tmrScore", ...).
 #pragma once
 
+#include "DialogFrame.h"
 #include "GameState.h"
 #include "Services.h"
-#include "DialogFrame.h"
 
 #include <QTimer>
 

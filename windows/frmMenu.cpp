@@ -38,8 +38,8 @@ frmMenu::frmMenu(GameState &state, GameHost &host, QWidget *parent)
     setBackground(picGame, Pink);
     static const char16_t *captions[3] = {u"ゲーム(初級)", u"ゲーム(中級)", u"ゲーム(上級)"};
     for (int i = 0; i < 3; ++i) {
-        QPushButton *cmdMod = makeButton(picGame, QRect(15, 3 + 48 * i, 153, 33), QString::fromUtf16(captions[i]),
-                                         ButtonFont, Cream);
+        QPushButton *cmdMod =
+            makeButton(picGame, QRect(15, 3 + 48 * i, 153, 33), QString::fromUtf16(captions[i]), ButtonFont, Cream);
         cmdMod->setObjectName(QStringLiteral("cmdMod%1").arg(i));
         connect(cmdMod, &QPushButton::clicked, this, [this, i] { cmdMod_Click(int16_t(i)); });
     }
@@ -57,11 +57,8 @@ void frmMenu::keyPressEvent(QKeyEvent *e)
     switch (e->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        e->accept();
-        return;
-    default:
-        CaptionedDialog::keyPressEvent(e);
+    case Qt::Key_Enter: e->accept(); return;
+    default: CaptionedDialog::keyPressEvent(e);
     }
 }
 

@@ -4,10 +4,9 @@
 // "cmdMod0".."cmdMod2", "cmdEND").
 #pragma once
 
+#include "DialogFrame.h"
 #include "GameHost.h"
 #include "GameState.h"
-#include "DialogFrame.h"
-
 
 class frmMenu final : public CaptionedDialog {
     Q_OBJECT

@@ -29,6 +29,7 @@ DisplayProbes probesOf(const QStringList &sockets, const QString &x11Why)
 class TestDisplay : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void line_data()
     {
         QTest::addColumn<Var>("platform");
@@ -107,6 +108,7 @@ private slots:
             << QStringList{"an X display: DISPLAY is not set"};
         // clang-format on
     }
+    // clang-format on
 
     void line()
     {

@@ -38,6 +38,7 @@ private slots:
         QVERIFY(records.files.read.isEmpty());
     }
 
+    // clang-format off
     void programFolder_data()
     {
         QTest::addColumn<QString>("folder");
@@ -46,6 +47,7 @@ private slots:
         QTest::newRow("root already ends in the separator") << "/" << "/";
         QTest::newRow("trailing separator") << "/usr/games/" << "/usr/games/";
     }
+    // clang-format on
     void programFolder()
     {
         QFETCH(QString, folder);

@@ -33,6 +33,7 @@ class TestBins : public QObject {
     };
 
 private slots:
+    // clang-format off
     void landing_data()
     {
         QTest::addColumn<Stack>("before");
@@ -86,6 +87,7 @@ private slots:
             << Stack{3, 4, 5} << 3 << Stack{6, 0, 0} << 3 + 40 + 500 << QList<int>{2, 9, 16} << level3
             << Stacks{{3, 4, 5}, {4, 4, 5}, {4, 4, 5}, {5, 5, 0}, {5, 5, 0}} << false;
     }
+    // clang-format on
     void landing()
     {
         QFETCH(Stack, before);

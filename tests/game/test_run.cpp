@@ -333,6 +333,7 @@ private slots:
     // source, and rungs pressed before chosen ticks. The figures at the end
     // were worked out by an independent model of the rules, checked against
     // the program.
+    // clang-format off
     void wholeGame_data()
     {
         QTest::addColumn<int>("level");
@@ -426,6 +427,7 @@ private slots:
             << QStringList{"interval 89", "interval 84", "interval 59"} << 2764
             << QStringLiteral("412 420 345 140 625 600") << QStringLiteral("5 8 9 10 12 16  0 1 3 1 1 2  0 0 1 2 1 1");
     }
+    // clang-format on
     void wholeGame()
     {
         QFETCH(int, level);

@@ -225,8 +225,8 @@ private slots:
             HighScoreTable table;
             const ProfileFiles files = scoreFiles(program_);
             loadHighScores(table, files.read);
-            const RecordOutcome outcome = recordHighScore(table, 2, 800, files.write, answer(QStringLiteral("花子")),
-                                                          june15(), files.read);
+            const RecordOutcome outcome =
+                recordHighScore(table, 2, 800, files.write, answer(QStringLiteral("花子")), june15(), files.read);
             const bool kept = table.HiScore == std::array<int32_t, 3>{500, 600, 800};
             ::_exit(kept && outcome.notKept == basKBN_API::Failure::NoFolder && outcome.file.isEmpty() ? 0 : 1);
         }

@@ -18,6 +18,7 @@ private slots:
     void initTestCase() { setUpApplication(*qApp); }
 
     // What the game's boxes show, wherever the desktop's theme takes its words from.
+    // clang-format off
     void texts_data()
     {
         QTest::addColumn<QString>("context");
@@ -35,6 +36,7 @@ private slots:
         QTest::newRow("no catalogue") << "QPlatformTheme" << "Retry" << "Retry";
         QTest::newRow("same word, other context") << "QFileDialog" << "Cancel" << "Cancel";
     }
+    // clang-format on
     void texts()
     {
         QFETCH(QString, context);
@@ -70,8 +72,8 @@ private slots:
         QStringList buttons = answer.at(0).buttons;
         buttons.sort();
         QCOMPARE(buttons, (QStringList{"OK", "キャンセル"}));
-        QCOMPARE(menu, (QStringList{"元に戻す(&U)", "やり直す(&R)", "切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "削除",
-                                    "すべてを選択"}));
+        QCOMPARE(menu, (QStringList{"元に戻す(&U)", "やり直す(&R)", "切り取り(&T)", "コピー(&C)", "貼り付け(&P)",
+                                    "削除", "すべてを選択"}));
     }
 };
 

@@ -80,10 +80,10 @@ public:
         ok_ = fd_ >= 0 && fcntl(fd_, F_SETPIPE_SZ, 4096) >= 0;
         QFile conf(dir_.filePath(QStringLiteral("asound.conf")));
         ok_ = ok_ && conf.open(QIODevice::WriteOnly)
-              && conf.write(QStringLiteral("%1\npcm.!%2 { type file slave.pcm { type null } file \"%3\" format raw }\n")
-                                .arg(QLatin1String(before), QLatin1String(name), path_)
-                                .toUtf8())
-                     > 0;
+           && conf.write(QStringLiteral("%1\npcm.!%2 { type file slave.pcm { type null } file \"%3\" format raw }\n")
+                             .arg(QLatin1String(before), QLatin1String(name), path_)
+                             .toUtf8())
+                  > 0;
         conf.close();
         qputenv("ALSA_CONFIG_PATH", QFile::encodeName(conf.fileName()));
         clock_.start();
@@ -217,6 +217,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void readWave_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -250,6 +251,7 @@ private slots:
                                   << QByteArray();
         QTest::newRow("empty") << QByteArray() << 0 << QByteArray();
     }
+    // clang-format on
     void readWave()
     {
         QFETCH(QByteArray, file);

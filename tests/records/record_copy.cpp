@@ -101,7 +101,7 @@ bool becomeUser(const QString &user)
     for (const QString &g : user.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
         groups.push_back(gid_t(g.toUInt()));
     return setgroups(groups.size(), groups.data()) == 0 && setresgid(uid, uid, uid) == 0
-           && setresuid(uid, uid, uid) == 0;
+        && setresuid(uid, uid, uid) == 0;
 }
 
 // What the churn stores for a score: a name and a date that tell which record they belong to.
@@ -157,8 +157,7 @@ void killAndReap(pid_t pid)
 {
     ::kill(pid, SIGKILL);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
 }
 
 qint64 timeToFirstRecord(const QString &file)
@@ -200,7 +199,8 @@ int kills(const QString &folder, int rounds, int seconds)
     const QString file = QDir(folder).filePath(QStringLiteral("hakoron.ini"));
     const QString lockFile = file + QStringLiteral(".lock");
     QByteArray start;
-    for (const char *line : {"; records", "", "[中級]", "スコア= 500", "名前=中", "日時=2001-02-03", "", "[上級]", "スコア= 7"})
+    for (const char *line :
+         {"; records", "", "[中級]", "スコア= 500", "名前=中", "日時=2001-02-03", "", "[上級]", "スコア= 7"})
         start += basKBN_API::toCodePage(QString::fromUtf8(line)) + "\r\n";
     // Files a cleanup must leave alone, however old.
     const QStringList decoys{QStringLiteral("hakoron.ini.backup"), QStringLiteral("hakoron.ini.tmp-abc"),

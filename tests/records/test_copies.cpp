@@ -53,7 +53,7 @@ QString playersFolder(const QTemporaryDir &dir)
     const QString folder = dir.filePath(QStringLiteral("game"));
     const bool made = QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                             | QFile::ReadOther | QFile::ExeOther)
-                      && QDir().mkdir(folder) && ::chown(QFile::encodeName(folder).constData(), Player, Player) == 0;
+                   && QDir().mkdir(folder) && ::chown(QFile::encodeName(folder).constData(), Player, Player) == 0;
     return made ? folder : QString();
 }
 
@@ -114,8 +114,7 @@ private:
     }
     bool said(const char *word)
     {
-        while (!p_.canReadLine() && p_.waitForReadyRead(10000)) {
-        }
+        while (!p_.canReadLine() && p_.waitForReadyRead(10000)) {}
         return p_.readLine() == QByteArray(word) + '\n';
     }
     QProcess p_;
@@ -221,8 +220,7 @@ private slots:
         QProcess holder;
         holder.start(QStringLiteral(RECORD_COPY), {QStringLiteral("hold"), path});
         QVERIFY(holder.waitForStarted());
-        while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
-        }
+        while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {}
         QCOMPARE(holder.readLine(), QByteArray("held\n"));
         QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
         holder.kill();
@@ -245,8 +243,7 @@ private slots:
         QProcess holder;
         holder.start(QStringLiteral(RECORD_COPY), {QStringLiteral("hold"), path, QStringLiteral("3")});
         QVERIFY(holder.waitForStarted());
-        while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
-        }
+        while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {}
         QCOMPARE(holder.readLine(), QByteArray("held\n"));
         QElapsedTimer clock;
         clock.start();

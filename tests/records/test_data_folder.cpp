@@ -83,7 +83,8 @@ private slots:
         // A user without a home in the database (as 4242 of the ownership tests) has none at all.
         const passwd *entry = getpwuid(getuid());
         const bool known = entry && entry->pw_dir && entry->pw_dir[0] == '/';
-        const QString database = known ? QDir::cleanPath(QFile::decodeName(entry->pw_dir) + "/.local/share") : QString();
+        const QString database =
+            known ? QDir::cleanPath(QFile::decodeName(entry->pw_dir) + "/.local/share") : QString();
         const QString expected = fromDatabase ? database : QString::fromLatin1(xdgDataHome);
         const QByteArray savedHome = qgetenv("HOME");
         const QByteArray savedData = qgetenv("XDG_DATA_HOME");

@@ -163,6 +163,7 @@ private slots:
 
     // Trimmed only to tell an empty answer; cut to 10 characters with its spaces. The file holds what
     // the code page can, and the blanks at the name's ends are gone after a restart, as on Windows.
+    // clang-format off
     void nameRules_data()
     {
         QTest::addColumn<QString>("answer");
@@ -180,6 +181,7 @@ private slots:
         QTest::newRow("only a zero-width space") << "\u200B" << "\u200B" << "?";
         QTest::newRow("in quotes") << "'太郎'" << "'太郎'" << "'太郎'";
     }
+    // clang-format on
     void nameRules()
     {
         QFETCH(QString, answer);
@@ -278,6 +280,7 @@ private slots:
 
     // A record is one replacement of the file, and its bytes are those of three writes of one key
     // each, score, name, date, whatever the file held before.
+    // clang-format off
     void recordIsOneReplacement_data()
     {
         QTest::addColumn<bool>("present");
@@ -310,6 +313,7 @@ private slots:
         const QString utf16Text = QStringLiteral("[初級]\r\nスコア= 800\r\n名前=古い\r\n");
         QTest::newRow("UTF-16 with its mark") << true << QByteArray("\xFF\xFE") + QByteArray(utf16.encode(utf16Text));
     }
+    // clang-format on
     void recordIsOneReplacement()
     {
         QFETCH(bool, present);
@@ -398,6 +402,7 @@ private slots:
     // record, of any level, unless the file holds a higher one by then; a later score on its level
     // is judged against it, as the list shows it. When the next store fails too, its box names
     // the record still waiting, and only ours.
+    // clang-format off
     void unsavedRecordGoesWithTheNext_data()
     {
         QTest::addColumn<int>("meanwhile"); // 初級 stored by another copy once the FIFO is gone; 0: none
@@ -416,6 +421,7 @@ private slots:
         QTest::newRow("the FIFO still there at the next record") << 0 << true << 1 << 500 << true << 800 << true;
         QTest::newRow("the FIFO back after another copy's higher one") << 950 << true << 1 << 500 << true << 950 << false;
     }
+    // clang-format on
     void unsavedRecordGoesWithTheNext()
     {
         QFETCH(int, meanwhile);
@@ -443,7 +449,8 @@ private slots:
         if (fifoAgain)
             QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
         NameBox next(QStringLiteral("丙"));
-        const RecordOutcome outcome = recordHighScore(t, int16_t(level), score, path, next.ask(), fixedDay(June15.addDays(2)));
+        const RecordOutcome outcome =
+            recordHighScore(t, int16_t(level), score, path, next.ask(), fixedDay(June15.addDays(2)));
         QCOMPARE(outcome.recorded, asked);
         QCOMPARE(outcome.failed(), fifoAgain);
         QCOMPARE(outcome.alsoNotKept.size(), stillWaiting ? 1 : 0);
@@ -535,6 +542,7 @@ private slots:
         QCOMPARE(highScoreListing(restarted), highScoreListing(t));
     }
 
+    // clang-format off
     void listing_data()
     {
         QTest::addColumn<int>("score");
@@ -554,6 +562,7 @@ private slots:
                                                         << "初級：\r\n　x 7点\r\n　2005-02-30\r\n　\r\n" + rest;
         QTest::newRow("negative score") << -5 << "x" << "" << "初級：\r\n　x-5点\r\n　\r\n　\r\n" + rest;
     }
+    // clang-format on
     void listing()
     {
         QFETCH(int, score);

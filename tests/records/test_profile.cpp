@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The profile file, byte for byte: what a write changes, what it leaves, what a read gives back.
-#include "Files.h"
 #include "FaultyCalls.h"
+#include "Files.h"
 #include "Profile.h"
 
 #include <QtTest>
@@ -78,10 +78,11 @@ private slots:
         PutIni(Beginner, Score, QStringLiteral(" 865"), path);
         PutIni(Beginner, Name, QStringLiteral("名無しの権兵衛"), path);
         PutIni(Beginner, Date, QStringLiteral("2005-06-15"), path);
-        const QByteArray expected = QByteArray::fromHex("5b8f898b895d0d0a"                         // [初級]
-                                                        "8358835283413d203836350d0a"               // スコア= 865
-                                                        "96bc914f3d96bc96b382b582cc8ca095ba89710d0a" // 名前=名無しの権兵衛
-                                                        "93fa8e9e3d323030352d30362d31350d0a");     // 日時=2005-06-15
+        const QByteArray expected =
+            QByteArray::fromHex("5b8f898b895d0d0a"                           // [初級]
+                                "8358835283413d203836350d0a"                 // スコア= 865
+                                "96bc914f3d96bc96b382b582cc8ca095ba89710d0a" // 名前=名無しの権兵衛
+                                "93fa8e9e3d323030352d30362d31350d0a");       // 日時=2005-06-15
         QCOMPARE(readAll(path), expected);
     }
 
@@ -120,6 +121,7 @@ private slots:
 
     // A write changes the value after the key's "=" or adds what is missing: a key after the last key
     // line of its section, a section at the end; the same in each form of file.
+    // clang-format off
     void writeOneValue_data()
     {
         QTest::addColumn<int>("form");
@@ -165,6 +167,7 @@ private slots:
                 QTest::addRow("%s%s", r.name, FormNames[size_t(form)])
                     << form << r.before << r.section << r.key << r.value << r.after << r.readBack;
     }
+    // clang-format on
     void writeOneValue()
     {
         QFETCH(int, form);
@@ -204,6 +207,7 @@ private slots:
     }
 
     // length counts characters, not bytes, and never cuts one in two.
+    // clang-format off
     void readCutsToLength_data()
     {
         QTest::addColumn<QString>("stored");
@@ -217,6 +221,7 @@ private slots:
         QTest::newRow("a letter and 10 Japanese") << "a名無しの権兵衛です。" << "a名無しの権兵衛です";
         QTest::newRow("empty") << "" << "";
     }
+    // clang-format on
     void readCutsToLength()
     {
         QFETCH(QString, stored);
@@ -249,6 +254,7 @@ private slots:
 
     // Files from Windows or an editor: blanks, quotes and letter case as the Windows profile
     // functions read them.
+    // clang-format off
     void readsLikeWindows_data()
     {
         QTest::addColumn<QString>("file");
@@ -289,6 +295,7 @@ private slots:
         QTest::newRow("second bytes are not letters") << "[ア]\r\nk=1\r\n" << "ヂ" << "k" << "";
         QTest::newRow("the same name matches") << "[ア]\r\nk=1\r\n" << "ア" << "k" << "1";
     }
+    // clang-format on
     void readsLikeWindows()
     {
         QFETCH(QString, file);
@@ -364,6 +371,7 @@ private slots:
 
     // Whatever a hand-edited file holds, a read gives a defined value and a write keeps every line it
     // does not change.
+    // clang-format off
     void handEditedFile_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -401,6 +409,7 @@ private slots:
         QTest::newRow("second = is the value's") << header + "\r\n" + key + "=a=b\r\n" << "=a=b";
         QTest::newRow("empty file") << QByteArray() << "";
     }
+    // clang-format on
     void handEditedFile()
     {
         QFETCH(QByteArray, content);
@@ -420,6 +429,7 @@ private slots:
     // In code page 932 the second byte of a character may be "]" or look like a letter; after a
     // first byte from either range, 81..9F or E0..FC, it is part of that character. Windows reads
     // the file as Unicode, so the code page's two codes of one character match, in either case.
+    // clang-format off
     void codePageCharacters_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -440,6 +450,7 @@ private slots:
         QTest::newRow("UTF-8 bytes that make no character match none")
             << QByteArray("\xEF\xBB\xBF[\xAD\xE7\xE4\xB8\xB4\x9A]\r\nk=v\r\n") << "中級" << "";
     }
+    // clang-format on
     void codePageCharacters()
     {
         QFETCH(QByteArray, file);
@@ -572,10 +583,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hakoron.ini"));
         const QStringList old{QStringLiteral("hakoron.ini.tmp-Ab12Cd"), QStringLiteral("hakoron.ini.tmp-zzzzzz")};
-        const QStringList kept{QStringLiteral("hakoron.ini"),          QStringLiteral("hakoron.ini.tmp-Fresh1"),
-                               QStringLiteral("hakoron.ini.backup"),   QStringLiteral("hakoron.ini.tmp-abc"),
-                               QStringLiteral("hakoron.ini.tmp-Ab12Cd.bak"), QStringLiteral("other.ini.tmp-Ab12Cd"),
-                               QStringLiteral("hakoron.ini.lock"),     QStringLiteral("hakoron.ini.tmp-A-12Cd")};
+        const QStringList kept{QStringLiteral("hakoron.ini"),
+                               QStringLiteral("hakoron.ini.tmp-Fresh1"),
+                               QStringLiteral("hakoron.ini.backup"),
+                               QStringLiteral("hakoron.ini.tmp-abc"),
+                               QStringLiteral("hakoron.ini.tmp-Ab12Cd.bak"),
+                               QStringLiteral("other.ini.tmp-Ab12Cd"),
+                               QStringLiteral("hakoron.ini.lock"),
+                               QStringLiteral("hakoron.ini.tmp-A-12Cd")};
         const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-StaleTemporaryAge.count() - 60);
         for (const QString &name : old + kept) {
             QFile f(dir.filePath(name));
@@ -589,14 +604,15 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("hakoron.ini.backup"), link));
         removeStaleTemporaries(path);
         QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        QStringList expected
-            = kept + QStringList{QStringLiteral("hakoron.ini.tmp-Folder"), QStringLiteral("hakoron.ini.tmp-Link01")};
+        QStringList expected =
+            kept + QStringList{QStringLiteral("hakoron.ini.tmp-Folder"), QStringLiteral("hakoron.ini.tmp-Link01")};
         left.sort();
         expected.sort();
         QCOMPARE(left, expected);
         removeStaleTemporaries(dir.filePath(QStringLiteral("missing/hakoron.ini")));
     }
 
+    // clang-format off
     void cutNull_data()
     {
         QTest::addColumn<QString>("text");
@@ -606,6 +622,7 @@ private slots:
         QTest::newRow("NUL inside") << QStringLiteral("太") + QChar(0) + QStringLiteral("郎") << "太";
         QTest::newRow("empty") << "" << "";
     }
+    // clang-format on
     void cutNull()
     {
         QFETCH(QString, text);

@@ -3,8 +3,8 @@
 // short writes still store, the calls come in an order that survives a power cut, and what sits in
 // the file's place (a FIFO, a link planted in a shared folder, a file of another user, a file too
 // large) is never written through, replaced or waited on for good.
-#include "Files.h"
 #include "FaultyCalls.h"
+#include "Files.h"
 #include "HighScores.h"
 #include "Profile.h"
 
@@ -263,8 +263,8 @@ private slots:
         QVERIFY(!modes.isEmpty());
         for (int m : modes)
             QCOMPARE(m & ~final, 0);
-        const qsizetype firstWrite
-            = calls.on(QStringLiteral("hakoron.ini.tmp")).indexOf(QStringLiteral("write hakoron.ini.tmp"));
+        const qsizetype firstWrite =
+            calls.on(QStringLiteral("hakoron.ini.tmp")).indexOf(QStringLiteral("write hakoron.ini.tmp"));
         QCOMPARE(modes.value(firstWrite - 1), final);
         QCOMPARE(int(modeOf(path) & 07777), final);
     }

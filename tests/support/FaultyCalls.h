@@ -24,10 +24,26 @@
 
 class FaultyCalls final : public basKBN_API::FileCalls {
 public:
-    enum Call { Open, Read, Write, Fsync, Close, Fstat, Stat, Lstat, Fchown, Fchmod, Mkdir, Readlink, Rename, Unlink, Flock };
-    static constexpr std::array<const char *, 15> Names{"open",   "read",  "write",    "fsync",  "close",
-                                                        "fstat",  "stat",  "lstat",    "fchown", "fchmod",
-                                                        "mkdir",  "readlink", "rename", "unlink", "flock"};
+    enum Call {
+        Open,
+        Read,
+        Write,
+        Fsync,
+        Close,
+        Fstat,
+        Stat,
+        Lstat,
+        Fchown,
+        Fchmod,
+        Mkdir,
+        Readlink,
+        Rename,
+        Unlink,
+        Flock
+    };
+    static constexpr std::array<const char *, 15> Names{"open",  "read",     "write",  "fsync",  "close",
+                                                        "fstat", "stat",     "lstat",  "fchown", "fchmod",
+                                                        "mkdir", "readlink", "rename", "unlink", "flock"};
 
     // Paths are logged relative to folder, the folder itself as ".", and a temporary file of ours
     // as "hakoron.ini.tmp", without its letters.

@@ -29,7 +29,7 @@ struct SeenModal {
     QString title;
     QString text; // a message box's text, an input box's prompt
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons; // captions, from the left
+    QStringList buttons;                                 // captions, from the left
     QMap<QMessageBox::StandardButton, QString> standard; // a message box's standard buttons' captions
     QString defaultButton;
     QString field, selected; // an input box's text, and what of it is selected

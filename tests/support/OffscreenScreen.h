@@ -25,7 +25,8 @@ int runOnScreen(int argc, char **argv, int width, int height, int dpr, const QBy
         return 1;
     QFile config(tmp.filePath(QStringLiteral("screen.json")));
     const QByteArray screen =
-        QStringLiteral(R"({"windowFrameMargins": %4, "screens": [{"name": "test", "width": %1, "height": %2, "dpr": %3}]})")
+        QStringLiteral(
+            R"({"windowFrameMargins": %4, "screens": [{"name": "test", "width": %1, "height": %2, "dpr": %3}]})")
             .arg(width)
             .arg(height)
             .arg(dpr)

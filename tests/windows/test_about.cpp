@@ -2,14 +2,14 @@
 // The About window: its layout and look, the version line, what closes it,
 // the messages of the home-page link for each outcome, and how the desktop
 // opener reads the handler it starts.
+#include "Application.h"
 #include "FakeServices.h"
 #include "Fonts.h"
+#include "Modals.h"
 #include "Run.h"
-#include "Application.h"
 #include "Windowing.h"
 #include "frmAmd.h"
 #include "frmKBNinfo.h"
-#include "Modals.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -107,7 +107,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QMargins frame = CaptionedDialog::frame();
-        const QRect bar(frame.left(), frame.left(), w.width() - frame.left() - frame.right(), frame.top() - frame.left() - 1);
+        const QRect bar(frame.left(), frame.left(), w.width() - frame.left() - frame.right(),
+                        frame.top() - frame.left() - 1);
         const QRgb face = w.palette().color(QPalette::Highlight).rgb();
         QCOMPARE(shot.pixel(bar.right(), bar.center().y()), face);
         int text = 0;
@@ -155,6 +156,7 @@ private slots:
     }
 
     // The requirements line names the windowing system the game runs on, not always X11.
+    // clang-format off
     void windowingSystemNamed_data()
     {
         QTest::addColumn<QString>("platform");
@@ -164,6 +166,7 @@ private slots:
         QTest::newRow("wayland-egl") << "wayland-egl" << "Wayland";
         QTest::newRow("offscreen") << "offscreen" << "offscreen";
     }
+    // clang-format on
     void windowingSystemNamed()
     {
         QFETCH(QString, platform);
@@ -185,8 +188,8 @@ private slots:
         const QCursor cursor = l->cursor();
         QCOMPARE(cursor.shape(), Qt::BitmapCursor);
         QCOMPARE(cursor.hotSpot(), QPoint(12, 5));
-        QCOMPARE(cursor.pixmap().toImage(), QImage(QStringLiteral(":/assets/hand.png")).convertToFormat(
-                                                cursor.pixmap().toImage().format()));
+        QCOMPARE(cursor.pixmap().toImage(),
+                 QImage(QStringLiteral(":/assets/hand.png")).convertToFormat(cursor.pixmap().toImage().format()));
     }
 
     // The program icon inside a sunken edge two pixels wide.
@@ -226,6 +229,7 @@ private slots:
     }
 
     // Major, minor and the fourth field, the revision.
+    // clang-format off
     void version_data()
     {
         QTest::addColumn<QString>("version");
@@ -235,6 +239,7 @@ private slots:
         QTest::newRow("several digits") << "10.20.30.400" << "ハコロン Ver 10.20.400";
         QTest::newRow("fields missing") << "3.1" << "ハコロン Ver 3.1.0";
     }
+    // clang-format on
     void version()
     {
         QFETCH(QString, version);
@@ -301,9 +306,9 @@ private slots:
         QFETCH(QPoint, at);
         QFETCH(bool, closes);
         Fixture f;
-        QWidget *target = control.isEmpty()        ? f.about->client()
-                          : control == u"caption" ? f.about.get()
-                                                  : f.get<QWidget>(control);
+        QWidget *target = control.isEmpty()     ? f.about->client()
+                        : control == u"caption" ? f.about.get()
+                                                : f.get<QWidget>(control);
         QVERIFY(target);
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
         QCOMPARE(f.about->isVisible(), !closes);
@@ -339,6 +344,7 @@ private slots:
     }
 
     // The link's outcomes: success is silent, failures name the fallback, and nothing closes the window.
+    // clang-format off
     void outcomes_data()
     {
         QTest::addColumn<Opening>("opening");
@@ -365,6 +371,7 @@ private slots:
         QTest::newRow("the attempt broke down") << Opening::BrokeDown << false << true << broke << none << QString();
         QTest::newRow("the opener threw") << Opening::ShortOfMemory << true << true << broke << none << QString();
     }
+    // clang-format on
     void outcomes()
     {
         QFETCH(Opening, opening);
@@ -459,8 +466,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("log"));
-        const QString handler = fakeHandler(
-            dir, "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$#\" \"$1\" \"$(pwd)\" > '" + log.toLocal8Bit() + "'");
+        const QString handler = fakeHandler(dir, "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$#\" \"$1\" \"$(pwd)\" > '"
+                                                     + log.toLocal8Bit() + "'");
         const QString url = QStringLiteral("https://example.org/?a=1&b=$(touch pwned);c='d' e");
         DesktopOpener opener(handler);
         QObject context;
@@ -516,8 +523,9 @@ private slots:
         QCOMPARE(answers.count(), 2);
         QCOMPARE(answers.at(1).text, failureText(QString()));
         // About 16 ticks of 60 ms fit in the handler's second; a frozen game gets none.
-        QVERIFY2(stepsAtBox - stepsAtClick >= 3,
-                 qPrintable(QStringLiteral("the die fell %1 steps while the handler ran").arg(stepsAtBox - stepsAtClick)));
+        QVERIFY2(
+            stepsAtBox - stepsAtClick >= 3,
+            qPrintable(QStringLiteral("the die fell %1 steps while the handler ran").arg(stepsAtBox - stepsAtClick)));
         QTRY_COMPARE_WITH_TIMEOUT(opener.running(), 0, 10000);
     }
 
@@ -549,8 +557,8 @@ private slots:
         QTemporaryDir dir;
         const QString pidFile = dir.filePath(QStringLiteral("pid"));
         const QString done = dir.filePath(QStringLiteral("done"));
-        const QString handler = fakeHandler(dir, "#!/bin/sh\necho $$ > '" + pidFile.toLocal8Bit() + "'\nsleep 1\ntouch '"
-                                                     + done.toLocal8Bit() + "'");
+        const QString handler = fakeHandler(dir, "#!/bin/sh\necho $$ > '" + pidFile.toLocal8Bit()
+                                                     + "'\nsleep 1\ntouch '" + done.toLocal8Bit() + "'");
         QObject context;
         auto opener = std::make_unique<DesktopOpener>(handler, std::chrono::milliseconds(100));
         bool decided = false;
@@ -561,7 +569,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray pid = f.readAll().trimmed();
         opener.reset();
-        QVERIFY(!QFile::exists(done)); // not waited for
+        QVERIFY(!QFile::exists(done));                        // not waited for
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 10000); // not killed
         // Reaped: no zombie is left behind.
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)), 10000);

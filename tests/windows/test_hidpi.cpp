@@ -51,13 +51,14 @@ private slots:
                     for (int dx = 0; dx < 2; ++dx) {
                         const QRgb have = got.pixel(2 * (Edge + x) + dx, 2 * (Edge + y) + dy);
                         if (have != want)
-                            QFAIL(qPrintable(QStringLiteral("board pixel (%1, %2): device pixel +(%3, %4) is #%5, not #%6")
-                                                 .arg(x)
-                                                 .arg(y)
-                                                 .arg(dx)
-                                                 .arg(dy)
-                                                 .arg(have & 0xffffff, 6, 16, QLatin1Char('0'))
-                                                 .arg(want & 0xffffff, 6, 16, QLatin1Char('0'))));
+                            QFAIL(qPrintable(
+                                QStringLiteral("board pixel (%1, %2): device pixel +(%3, %4) is #%5, not #%6")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(dx)
+                                    .arg(dy)
+                                    .arg(have & 0xffffff, 6, 16, QLatin1Char('0'))
+                                    .arg(want & 0xffffff, 6, 16, QLatin1Char('0'))));
                     }
             }
     }

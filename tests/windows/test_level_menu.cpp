@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The level menu: its layout and look, the keys that do nothing, "終了",
 // closing by other means, and a level button that starts the game.
-#include "ButtonFace.h"
 #include "Application.h"
+#include "ButtonFace.h"
 #include "MainWindowFixture.h"
 #include "Modals.h"
 #include "frmMenu.h"

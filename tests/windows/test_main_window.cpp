@@ -2,17 +2,17 @@
 // The main window on the offscreen platform: where every control stands,
 // its look, the menus, the legend, presses on the board, the restart flow
 // with its question box, the first activation and the quit commands.
+#include "Application.h"
 #include "Bins.h"
-#include "Modals.h"
 #include "Board.h"
 #include "BoardView.h"
-#include "GameFixture.h"
-#include "MainWindowFixture.h"
 #include "Fonts.h"
-#include "Run.h"
-#include "Application.h"
-#include "frmMenu.h"
+#include "GameFixture.h"
 #include "HighScoreBoxes.h"
+#include "MainWindowFixture.h"
+#include "Modals.h"
+#include "Run.h"
+#include "frmMenu.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -162,6 +162,7 @@ private slots:
     // A press lands in the cell under the pointer: the board's 2-pixel edge
     // is not part of its coordinates. A die or a pop-up over the board is a
     // control of its own, and a press on it lays no rung.
+    // clang-format off
     void pressesOnTheBoard_data()
     {
         QTest::addColumn<QPoint>("at"); // on the widget, the edge included
@@ -176,6 +177,7 @@ private slots:
         QTest::newRow("gap 1, row 24, beside the die") << QPoint(2 + 72, 2 + 120) << "die beside" << 1 << 24;
         QTest::newRow("gap 1, row 24, a pop-up over it") << QPoint(2 + 72, 2 + 120) << "pop-up" << 0 << 0;
     }
+    // clang-format on
     void pressesOnTheBoard()
     {
         QFETCH(QPoint, at);
@@ -315,7 +317,8 @@ private slots:
         for (int move = 1; move <= 8; ++move) {
             tick();
             const int now = shownLeft();
-            QVERIFY2(now - last == step, qPrintable(QStringLiteral("move %1: x %2 after %3").arg(move).arg(now).arg(last)));
+            QVERIFY2(now - last == step,
+                     qPrintable(QStringLiteral("move %1: x %2 after %3").arg(move).arg(now).arg(last)));
             last = now;
         }
         QCOMPARE(f.s.Game.Dice[0].Motion, MotionFall);

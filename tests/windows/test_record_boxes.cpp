@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The high-score boxes as the player meets them: the list with its three buttons, and the name box.
-#include "HighScoreBoxes.h"
 #include "Application.h"
 #include "Files.h"
+#include "HighScoreBoxes.h"
 #include "Modals.h"
 
 #include <QApplication>
@@ -132,6 +132,7 @@ private slots:
     }
 
     // OK gives the field as it stands, spaces and all; Cancel and Escape give "".
+    // clang-format off
     void nameBoxAnswers_data()
     {
         QTest::addColumn<QString>("typed"); // empty: the offered text left as it is
@@ -143,6 +144,7 @@ private slots:
         QTest::newRow("キャンセル") << "太郎" << "キャンセル" << "";
         QTest::newRow("Escape") << "太郎" << "Escape" << "";
     }
+    // clang-format on
     void nameBoxAnswers()
     {
         QFETCH(QString, typed);
@@ -186,7 +188,8 @@ private slots:
             QCOMPARE(lines[0], QStringLiteral("上級のハイスコア（1234点　花子）を保存できませんでした。"));
             QVERIFY(!lines[1].isEmpty());
             if (o.notKept == basKBN_API::Failure::LockNotAFile)
-                QCOMPARE(lines[1], QStringLiteral("ロックファイル（hakoron.ini.lock）の所に、ファイルでない物があります。"));
+                QCOMPARE(lines[1],
+                         QStringLiteral("ロックファイル（hakoron.ini.lock）の所に、ファイルでない物があります。"));
             reasons << lines[1];
             QCOMPARE(lines[2], QStringLiteral("保存先：/home/p/.local/share/hakoron/hakoron.ini"));
             QCOMPARE(lines[4], QStringLiteral("記録はハコロンを終了するまでハイスコアに残ります。"));
@@ -226,9 +229,10 @@ private slots:
         o.file = QStringLiteral("/x/hakoron.ini");
         o.alsoNotKept = {{0, 900, QStringLiteral("甲")}, {2, 70, QStringLiteral("乙")}};
         const QStringList lines = recordNotKeptText(o).split(QLatin1Char('\n'));
-        QCOMPARE(lines.mid(0, 3), (QStringList{QStringLiteral("初級のハイスコア（900点　甲）と"),
-                                               QStringLiteral("上級のハイスコア（70点　乙）と"),
-                                               QStringLiteral("中級のハイスコア（500点　丙）を保存できませんでした。")}));
+        QCOMPARE(lines.mid(0, 3),
+                 (QStringList{QStringLiteral("初級のハイスコア（900点　甲）と"),
+                              QStringLiteral("上級のハイスコア（70点　乙）と"),
+                              QStringLiteral("中級のハイスコア（500点　丙）を保存できませんでした。")}));
         QCOMPARE(lines.size(), 8);
     }
 

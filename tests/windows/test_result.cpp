@@ -203,8 +203,9 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("ゲーム終了"));
         QCOMPARE(w->client()->size(), QSize(261, 206));
         QCOMPARE(w->minimumSize(), w->maximumSize());
-        QVERIFY(!(w->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint
-                                      | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(!(w->windowFlags()
+                  & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                     | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(w->client()->palette().color(QPalette::Window), QColor(192, 255, 192));
         QCOMPARE(picScore(*w)->geometry(), QRect(0, 72, 262, 100));
         QCOMPARE(tmrScore(*w)->interval(), 900);
@@ -305,8 +306,7 @@ private slots:
         f.s.Game.Bins = bins;
         auto w = f.open(true);
 
-        const QList<QStringList> after{
-            {"0", "2000", "21", "865"}, {"0", "0", "21", "2865"}, {"0", "0", "0", "2844"}};
+        const QList<QStringList> after{{"0", "2000", "21", "865"}, {"0", "0", "21", "2865"}, {"0", "0", "0", "2844"}};
         for (int step = 0; step < 3; ++step) {
             tick(*w, 1);
             QCOMPARE(figures(*w), after[step]);
@@ -469,7 +469,8 @@ private slots:
         }
         const QString text = answers.at(2).text;
         QCOMPARE(answers.at(2).icon, QMessageBox::Warning);
-        QVERIFY2(text.startsWith(QStringLiteral("初級のハイスコア（865点　太郎）を保存できませんでした。\n")), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("初級のハイスコア（865点　太郎）を保存できませんでした。\n")),
+                 qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("ファイルの所に、フォルダなどファイルでない物があります。")));
         QVERIFY(text.contains(path));
         QCOMPARE(f.fakes.records.table.HiScore[0], 865);

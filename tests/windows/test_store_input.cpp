@@ -52,8 +52,8 @@ private:
 bool clickAt(const QWidget *w)
 {
     const QPoint p = w->mapToGlobal(w->rect().center());
-    return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
-                    QStringLiteral("1")});
+    return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
 }
 
 } // namespace

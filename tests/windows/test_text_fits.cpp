@@ -36,7 +36,8 @@ QStringList clipped(QWidget &window)
                          .arg(family);
         for (const char32_t c : text.toUcs4())
             if (c > U' ' && !metrics.inFontUcs4(c))
-                found << QStringLiteral("%1 \"%2\": %3 lacks %4").arg(w->objectName(), text, family, QString::fromUcs4(&c, 1));
+                found << QStringLiteral("%1 \"%2\": %3 lacks %4")
+                             .arg(w->objectName(), text, family, QString::fromUcs4(&c, 1));
     };
     for (QLabel *label : window.findChildren<QLabel *>())
         if (label->pixmap().isNull() && label->textFormat() != Qt::RichText)

@@ -10,11 +10,11 @@
 // included, a window manager's frame not). The line "WINDOW anchor ..." is the
 // box of the colour a script finds the window by on a screenshot; "main board ..."
 // is the board's own picture, whose top left is board point (0, 0).
+#include "Application.h"
 #include "BoardView.h"
 #include "FakeServices.h"
 #include "GameState.h"
 #include "Random.h"
-#include "Application.h"
 #include "frmAmd.h"
 #include "frmKBNinfo.h"
 #include "frmMSG.h"
@@ -94,8 +94,8 @@ int main(int argc, char **argv)
 
     // The best score is written here: in the caller's runtime folder, which goes with the run
     // even when the tour is killed, as the checks end it.
-    const QTemporaryDir folder(qEnvironmentVariable("XDG_RUNTIME_DIR", QDir::tempPath()) +
-                               QStringLiteral("/wm-tour-XXXXXX"));
+    const QTemporaryDir folder(qEnvironmentVariable("XDG_RUNTIME_DIR", QDir::tempPath())
+                               + QStringLiteral("/wm-tour-XXXXXX"));
     GameState s;
     Records records;
     const QString file = folder.filePath(QStringLiteral("hakoron.ini"));
