@@ -55,8 +55,8 @@ if $test; then
         xauth imagemagick x11-utils openbox weston strace
         # the desktops of scripts/ci-desktops.sh, and the user sway runs as
         mutter dbus kwin-wayland kwin-x11 kwin-style-breeze sway grim xwayland util-linux passwd python3
-        # the sanitizers, the fuzzer and the benchmarks
-        clang libclang-rt-14-dev libbenchmark-dev
+        # the sanitizers, the fuzzer and the benchmarks, and the sources' layout (ci-format.sh)
+        clang libclang-rt-14-dev libbenchmark-dev clang-format
         # the package's checks (git lists the tree where it is a clone), and the other face the game accepts
         dpkg-dev debhelper devscripts licensecheck git lintian desktop-file-utils appstream man-db fonts-noto-cjk
         # the install closure in a bare root (bench/closure.sh)
