@@ -39,7 +39,7 @@ scripts/build.sh build
 if ! $core; then
   for extra in scripts/ci-*.sh; do
     if [ ! -e "$extra" ] || [ "$extra" = scripts/ci-clean-root.sh ]; then continue; fi
-    echo "== $extra"
+    echo "== $extra (at ${SECONDS} s)"
     "$extra"
   done
 
@@ -48,16 +48,17 @@ if ! $core; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:suppressions=$PWD/tests/sanitizers/asan.supp"
   export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/sanitizers/ubsan.supp"
+  echo "== the suite under ASan and UBSan (at ${SECONDS} s)"
   scripts/build.sh build-asan -DHAKORON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
   (cd build-asan && ctest --output-on-failure -j "$jobs")
 
   # Last, on a quiet machine: the package's build, then the README's commands and this whole run
   # again, in a bare Debian 12 root (beside the other checks, the load made theirs fail).
-  echo "== scripts/ci-clean-root.sh"
+  echo "== scripts/ci-clean-root.sh (at ${SECONDS} s)"
   scripts/ci-clean-root.sh
 fi
 
-echo "== nothing left behind"
+echo "== nothing left behind (at ${SECONDS} s)"
 left=0
 for p in /proc/[0-9]*; do
   pid=${p#/proc/}
