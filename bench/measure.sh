@@ -21,6 +21,7 @@
 # Needs xvfb, xdotool; bench/ built in BUILD (default build/).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/scripts/lib.sh" # read_layout, control, press
 build=$(cd "${1:-$top/build}" && pwd)
 rounds=${2:-21}
 pace_seconds=${3:-90}
@@ -88,15 +89,19 @@ spread() {
 onscreen() { (cd "$tmp/bin" && "$build/bench/onscreen" "$@" 2>>"$tmp/onscreen.log") || echo fail; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; } # user + system, all threads
 hwm() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; } # kB
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
+titled() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
 hz=$(getconf CLK_TCK)
 
+# Where the windows stand, from the program (wm_tour --layout), never copied here.
+read_layout "$build"
+read -r mx my _ <<<"$(control menu anchor)"
+read -r bx by _ <<<"$(control main board)"
+# A point just inside the level menu's pink (the bare window is pink all over).
 # shellcheck disable=SC2054 # each word a point or a colour, X,Y and R,G,B
-pink=(5,100 255,192,255)
-# The board's field at board (100, 40), under an 18-px menu bar, where the
-# level menu never covers it; then the level menu.
+pink=("$((mx + 2)),$((my + 2))" 255,192,255)
+# The board's field at board (100, 40), where the level menu never covers it; then the level menu.
 # shellcheck disable=SC2054 # as pink
-game_targets=('ハコロン' 110,68 160,255,160 $'\u3000' "${pink[@]}")
+game_targets=('ハコロン' "$((bx + 100)),$((by + 40))" 160,255,160 $'\u3000' "${pink[@]}")
 run() {
   case $1 in
   bare) onscreen bare "${pink[@]}" -- ./bare_window ;;
@@ -138,17 +143,17 @@ echo "== a running beginner game over 20 s"
 (cd "$tmp/bin" && exec ./hakoron) >"$tmp/game.log" 2>&1 &
 game=$!
 running=$game
-for _ in $(seq 100); do [ -n "$(window $'^\u3000$')" ] && break; sleep 0.1; done
-menuwin=$(window $'^\u3000$')
+for _ in $(seq 100); do [ -n "$(titled $'^\u3000$')" ] && break; sleep 0.1; done
+menuwin=$(titled $'^\u3000$')
 [ -n "$menuwin" ] || { echo "no level menu"; exit 1; }
-xdotool mousemove --window "$menuwin" 115 95 click 1 # ゲーム(初級), inside the frame the menu draws
+press "$menuwin" menu cmdMod0 # ゲーム(初級)
 sleep 1
 c0=$(ticks "$game") x0=$(ticks "$xvfb")
 threads() { for t in /proc/"$1"/task/*; do echo "$(cat "$t/comm") $(awk '{print $14 + $15}' "$t/stat")"; done; }
 threads "$game" >"$tmp/threads0"
 sleep 20
 c1=$(ticks "$game") x1=$(ticks "$xvfb")
-ended=$(window '^ゲーム終了$')
+ended=$(titled '^ゲーム終了$')
 threads "$game" >"$tmp/threads1"
 game_hwm=$(hwm "$game")
 kill "$game"
