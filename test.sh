@@ -3,7 +3,8 @@
 # Sets up what is missing (the test tools too), builds everything, and runs every test headless
 # (the programs on private X servers and compositors, never the machine's display): the normal
 # build's CTest suite, the extra checks in scripts/ci-*.sh, the whole suite again under ASan and
-# UBSan, and last scripts/ci-clean-root.sh. Nothing it starts or makes may outlive it.
+# UBSan, and last scripts/ci-clean-root.sh, which as root runs all of that again in a bare
+# Debian 12 root in place of here. Nothing it starts or makes may outlive it.
 #   ./test.sh          everything (what CI runs)
 #   ./test.sh --core   the CTest suite alone, normal build only, with the few packages it needs
 set -euo pipefail
@@ -36,7 +37,19 @@ jobs=$(nproc)
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs")
 
-if ! $core; then
+# As root (outside it), the checks and the sanitizer suite run once, inside the clean root: a
+# fresh Debian 12 where the README's commands set up everything and .ci/run runs them all. On
+# this machine as well they would only double the time. Elsewhere they run here; so too where
+# the tree holds changes not committed (the clean root takes the last commit) or the clean root is
+# told to run something else or only a part (its knobs for looking into a failure).
+checks_here=true
+if [ "$(id -u)" -eq 0 ] && [ ! -e /.hakoron-clean-root ] &&
+  [ -z "${HAKORON_CLEAN_ROOT_RUN:-}${HAKORON_CLEAN_ROOT_PARTS:-}" ] &&
+  ! git status --porcelain 2>/dev/null | grep -q .; then
+  checks_here=false
+fi
+
+if ! $core && $checks_here; then
   for extra in scripts/ci-*.sh; do
     if [ ! -e "$extra" ] || [ "$extra" = scripts/ci-clean-root.sh ]; then continue; fi
     echo "== $extra (at ${SECONDS} s)"
@@ -51,9 +64,10 @@ if ! $core; then
   echo "== the suite under ASan and UBSan (at ${SECONDS} s)"
   scripts/build.sh build-asan -DHAKORON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
   (cd build-asan && ctest --output-on-failure -j "$jobs")
-
-  # Last, on a quiet machine: the package's build, then the README's commands and this whole run
-  # again, in a bare Debian 12 root (beside the other checks, the load made theirs fail).
+fi
+if ! $core; then
+  # Last, alone on the machine (beside the other checks, the load made theirs fail): the
+  # package's build, then the README's commands and this whole run, in a bare Debian 12 root.
   echo "== scripts/ci-clean-root.sh (at ${SECONDS} s)"
   scripts/ci-clean-root.sh
 fi
