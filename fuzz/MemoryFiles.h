@@ -23,23 +23,10 @@
 
 class MemoryFiles final : public basKBN_API::FileCalls {
 public:
-    enum Call {
-        Open,
-        Read,
-        Write,
-        Fsync,
-        Close,
-        Fstat,
-        Stat,
-        Lstat,
-        Fchmod,
-        Mkdir,
-        Readlink,
-        Rename,
-        Unlink,
-        Flock,
-        Fchown
-    };
+    // clang-format off
+    enum Call { Open, Read, Write, Fsync, Close, Fstat, Stat, Lstat, Fchmod, Mkdir, Readlink, Rename, Unlink,
+                Flock, Fchown };
+    // clang-format on
     static constexpr int Calls = 15;
 
     struct Node {

@@ -24,23 +24,10 @@
 
 class FaultyCalls final : public basKBN_API::FileCalls {
 public:
-    enum Call {
-        Open,
-        Read,
-        Write,
-        Fsync,
-        Close,
-        Fstat,
-        Stat,
-        Lstat,
-        Fchown,
-        Fchmod,
-        Mkdir,
-        Readlink,
-        Rename,
-        Unlink,
-        Flock
-    };
+    // clang-format off
+    enum Call { Open, Read, Write, Fsync, Close, Fstat, Stat, Lstat, Fchown, Fchmod, Mkdir, Readlink, Rename,
+                Unlink, Flock };
+    // clang-format on
     static constexpr std::array<const char *, 15> Names{"open",  "read",     "write",  "fsync",  "close",
                                                         "fstat", "stat",     "lstat",  "fchown", "fchmod",
                                                         "mkdir", "readlink", "rename", "unlink", "flock"};
