@@ -3,7 +3,7 @@
 // real sound, clock, random source and link opener.
 #pragma once
 
-#include "Activation.h"
+#include "BringToFront.h"
 #include "Main.h"
 #include "Random.h"
 #include "SingleCopy.h"

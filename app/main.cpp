@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "Activation.h"
 #include "Application.h"
+#include "BringToFront.h"
 #include "Display.h"
 #include "GameState.h"
 #include "Startup.h"

@@ -201,14 +201,6 @@ void tick(GameState &s, GameHost &host)
         EndGame(s, host, GameEnd::Cleared);
 }
 
-void EndGame(GameState &s, GameHost &host, GameEnd end)
-{
-    host.setTimerEnabled(false);
-    s.Game.GameCleared = end == GameEnd::Cleared ? True : False;
-    const bool cleared = s.Game.GameCleared;
-    host.showResult(cleared ? QStringLiteral("ゲームクリア！") : QStringLiteral("ゲームオーバー"), cleared);
-}
-
 void tmrAMD_Timer(GameState &s, GameHost &host)
 {
     if (s.Run.TickRunning)

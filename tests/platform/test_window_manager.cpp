@@ -5,8 +5,8 @@
 // drawn; a later start's activation and the end of the launcher's busy feedback
 // as the root window receives them; and a dialog that gets no answer drawing its
 // own caption, one line of face colour above its client area.
-#include "Activation.h"
 #include "Application.h"
+#include "BringToFront.h"
 #include "DialogFrame.h"
 #include "Modals.h"
 #include "PrivateX.h"
