@@ -44,6 +44,17 @@ void unminimise(QWidget *window)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
 }
 
+// The open dialogs back from minimised and raised, the top one last; returns them.
+std::vector<QDialog *> raiseOpenModals()
+{
+    const std::vector<QDialog *> open = openModals();
+    for (QDialog *d : open) {
+        unminimise(d);
+        d->raise();
+    }
+    return open;
+}
+
 // What reaches a window from the player.
 bool fromThePlayer(const QEvent *e) { return e->isInputEvent() || e->type() == QEvent::Shortcut; }
 
@@ -129,12 +140,7 @@ private:
 
     static void bringAllBack()
     {
-        const std::vector<QDialog *> open = openModals();
-        for (QDialog *d : open) {
-            unminimise(d);
-            d->raise();
-        }
-        if (!open.empty())
+        if (const std::vector<QDialog *> open = raiseOpenModals(); !open.empty())
             bringBack(open.back());
     }
 
@@ -195,12 +201,8 @@ void bringGameBack(QWidget *main)
     unminimise(main);
     main->show();
     main->raise();
-    const std::vector<QDialog *> open = openModals();
+    const std::vector<QDialog *> open = raiseOpenModals();
     QWidget *front = open.empty() ? main : open.back();
-    for (QDialog *d : open) {
-        unminimise(d);
-        d->raise();
-    }
     activate(front);
     if (!isWayland())
         return;

@@ -27,6 +27,23 @@ class TestMainWindow : public QObject {
 
     using Fixture = MainWindowFixture;
 
+    // Opens one of the main window's modal windows as the player's command does.
+    static void open(frmAmd &w, const QString &command)
+    {
+        if (command == "about")
+            w.mThis_Click();
+        else if (command == "list")
+            w.his_Click();
+        else if (command == "ask")
+            w.cmdMenu_Click();
+        else if (command == "menu")
+            w.openLevelMenu();
+        else if (command == "result")
+            w.showResult(QStringLiteral("ゲームオーバー"), false);
+        else
+            QFAIL(qPrintable("no command " + command));
+    }
+
 private slots:
     void initTestCase() { setUpApplication(*qobject_cast<QApplication *>(qApp)); }
 
@@ -453,16 +470,7 @@ private slots:
                 w->done(0);
             }
         }};
-        if (command == "about")
-            f.w.mThis_Click();
-        else if (command == "list")
-            f.w.his_Click();
-        else if (command == "ask")
-            f.w.cmdMenu_Click();
-        else if (command == "menu")
-            f.w.openLevelMenu();
-        else
-            f.w.showResult(QStringLiteral("ゲームオーバー"), false);
+        open(f.w, command);
         QCOMPARE(answer.count(), 1);
         QTRY_COMPARE(QApplication::activeWindow(), &f.w);
     }
@@ -496,10 +504,7 @@ private slots:
             contentTop = w->childrenRect().top();
             w->reject();
         }};
-        if (command == "ask")
-            f.w.cmdMenu_Click();
-        else
-            f.w.his_Click();
+        open(f.w, command);
         QCOMPARE(answer.count(), 1);
         QVERIFY(frameless);
         QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1, qPrintable(QString::number(offCentre.y())));
